@@ -1,0 +1,38 @@
+#pragma once
+// Column access on CP932 byte strings. Positions are 1-based and count bytes,
+// as every fixed-column format of the program does.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendaris {
+
+// Bytes from..to (1-based, inclusive), clipped to the text; empty when out of range.
+inline std::string_view Columns(std::string_view text, size_t from, size_t to)
+{
+    if (from < 1 || from > text.size() || to < from) return {};
+    return text.substr(from - 1, std::min(to, text.size()) - from + 1);
+}
+
+// Bytes from `from` (1-based) to the end.
+inline std::string_view ColumnsFrom(std::string_view text, size_t from)
+{
+    if (from < 1 || from > text.size()) return {};
+    return text.substr(from - 1);
+}
+
+// The byte at a 1-based position, or '\0' beyond the end.
+inline char Column(std::string_view text, size_t pos) { return pos >= 1 && pos <= text.size() ? text[pos - 1] : '\0'; }
+
+// Finds needle in text at a character boundary only, so the trail byte of a
+// two-byte character never starts a match. Returns a 0-based offset.
+size_t FindOnBoundary(std::string_view text, std::string_view needle);
+
+// A whole decimal number as the program reads typed and stored numbers:
+// leading blanks allowed, an optional sign, at least one digit, nothing after.
+std::optional<int> ReadNumber(std::string_view text);
+
+// Fills with blanks on the left to the given width ("%2d"-style for numbers).
+std::string PadLeft(std::string text, size_t width);
+
+}  // namespace quendaris

@@ -1,0 +1,53 @@
+#pragma once
+// What the main window shows, built by the rules and only drawn by the window.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/common/Dialogs.h"
+#include "core/eval/Today.h"
+#include "core/settings/Settings.h"
+#include "core/shell/Clock.h"
+#include "core/store/BuiltInEvents.h"
+#include "core/store/ScheduleList.h"
+
+namespace quendaris {
+
+struct ViewRow {
+    std::string head;  // 14 bytes leading back to the stored line
+    std::string text;  // the displayed line
+    bool operator==(const ViewRow&) const = default;
+};
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+enum class ViewMode { Today, Week };
+
+struct ViewResult {
+    std::vector<ViewRow> rows;          // the whole list afterwards (kept rows included)
+    std::vector<std::string> messages;  // CP932, to be shown in this order
+    std::string heading;                // the date bar's text
+    Rgb headingColour {};
+    std::optional<int> picture;         // 0..5 picks a picture; nothing leaves it as it is
+    std::optional<ViewMode> mode;       // which view button is disabled; nothing leaves them
+    std::optional<bool> printEnabled;   // nothing leaves the print button as it is
+    bool startBlink = false;            // hidden entries exist
+    bool reloadPictureFiles = false;    // replace the pictures by A.bmp..F.bmp first
+};
+
+struct ViewInputs {
+    const ScheduleList& schedule;
+    const Today& today;
+    const Settings& settings;
+    const BuiltInEvents& builtIns;
+    const Clock& clock;
+    const std::vector<ViewRow>& previous;  // what the list holds now
+};
+
+inline constexpr Rgb kTodayHeadingColour {0, 128, 255};
+inline constexpr Rgb kWeekHeadingColour {255, 0, 128};
+
+}  // namespace quendaris

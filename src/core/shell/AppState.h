@@ -1,0 +1,40 @@
+#pragma once
+// The program-wide values every window shares: settings, start-up values,
+// the store and the few flags. One object, owned by the process entry.
+#include <optional>
+#include <string>
+
+#include "core/eval/Today.h"
+#include "core/settings/Settings.h"
+#include "core/shell/Clock.h"
+#include "core/shell/ProgramFolder.h"
+#include "core/store/BuiltInEvents.h"
+#include "core/store/ScheduleList.h"
+
+namespace quendaris {
+
+struct AppState {
+    FilePaths paths;
+    Settings settings;  // defaults until the settings file is read
+    Today today;
+    ScheduleList schedule;
+    BuiltInEvents builtIns {};
+    bool firstActivation = true;
+    bool hiddenBlinkOn = false;
+};
+
+// Start-up values from the clock's date, the three paths in the given folder,
+// and the settings file when it exists. Leaves the store alone.
+void PrepareStartup(AppState& state, std::chrono::year_month_day today, const std::string& folder);
+
+// Fills the built-in events unless they are switched off.
+void FillBuiltInEvents(AppState& state);
+
+// Loads the data file into the store (sorted); an absent file gives an empty
+// store. Returns the system's error text when the file exists but cannot be read.
+std::optional<std::string> LoadSchedule(AppState& state);
+
+// Writes the whole store to the data file; the system's error text on failure.
+std::optional<std::string> SaveSchedule(const AppState& state);
+
+}  // namespace quendaris

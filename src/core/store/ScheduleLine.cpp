@@ -1,0 +1,61 @@
+#include "core/store/ScheduleLine.h"
+
+#include <cstdio>
+
+#include "core/common/Sjis.h"
+
+namespace quendaris {
+
+const std::string& StartMarker()
+{
+    static const std::string marker = Sj(" ▼FROM▼");
+    return marker;
+}
+
+bool HasStartMarker(std::string_view line) { return FindOnBoundary(line, StartMarker()) != std::string_view::npos; }
+
+std::optional<std::string_view> PeriodStartText(std::string_view line)
+{
+    static const std::string bare = Sj("▼FROM▼");
+    size_t at = FindOnBoundary(line, bare);
+    if (at == std::string_view::npos) return std::nullopt;
+    return line.substr(at + bare.size()).substr(0, 8);
+}
+
+std::optional<std::string> FullDateText(std::string_view yymmdd)
+{
+    auto year = ReadNumber(Columns(yymmdd, 1, 2));
+    if (!year || yymmdd.size() < 2) return std::nullopt;
+    return std::string(*year >= 90 && *year <= 99 ? "19" : "20") + std::string(yymmdd);
+}
+
+std::optional<std::chrono::year_month_day> ReadDate(std::string_view text)
+{
+    size_t s1 = text.find('/');
+    if (s1 == std::string_view::npos) return std::nullopt;
+    size_t s2 = text.find('/', s1 + 1);
+    if (s2 == std::string_view::npos) return std::nullopt;
+    auto y = ReadNumber(text.substr(0, s1));
+    auto m = ReadNumber(text.substr(s1 + 1, s2 - s1 - 1));
+    auto d = ReadNumber(text.substr(s2 + 1));
+    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+    std::chrono::year_month_day date{std::chrono::year{*y}, std::chrono::month{unsigned(*m)}, std::chrono::day{unsigned(*d)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
+}
+
+std::string DateText(std::chrono::year_month_day date)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%4.4d/%2.2u/%2.2u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
+    return buf;
+}
+
+const std::string& BadFormatMessage()
+{
+    static const std::string message =
+        Sj("不正な形式の予定データが含まれています．「スケジュールの登録」画面で確認してください.");
+    return message;
+}
+
+}  // namespace quendaris

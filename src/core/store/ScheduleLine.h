@@ -1,0 +1,46 @@
+#pragma once
+// One schedule entry as a fixed-column CP932 line:
+//   1-8 DateKey, 9 HideMark, 10-11 LeadDays, 12 blank, 13 KindDigit, 14 blank, 15- Body.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/common/Bytes.h"
+
+namespace quendaris {
+
+enum class Kind { Standard = 1, EveryYear, EveryMonth, EveryWeek, NthWeekday, Period };
+
+constexpr size_t kHeaderLength = 14;
+
+struct ScheduleLine {
+    static std::string_view DateKey(std::string_view line) { return Columns(line, 1, 8); }
+    static char HideMark(std::string_view line) { return Column(line, 9); }
+    static bool IsHidden(std::string_view line) { return HideMark(line) == '*'; }
+    static std::string_view LeadDays(std::string_view line) { return Columns(line, 10, 11); }
+    static std::string_view KindDigit(std::string_view line) { return Columns(line, 13, 13); }
+    static std::string_view Header(std::string_view line) { return Columns(line, 1, kHeaderLength); }
+    static std::string_view Body(std::string_view line) { return ColumnsFrom(line, 15); }
+};
+
+// " ▼FROM▼" in CP932: the marker that ends a Period entry's text, followed by its start date.
+const std::string& StartMarker();
+// The start date (YY/MM/DD, up to 8 bytes) after the first "▼FROM▼", or nothing without a marker.
+std::optional<std::string_view> PeriodStartText(std::string_view line);
+bool HasStartMarker(std::string_view line);
+
+// The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY. Returns "yyyy/mm/dd",
+// or nothing when the year is not a number.
+std::optional<std::string> FullDateText(std::string_view yymmdd);
+
+// Reads "yyyy/mm/dd" (year, month, day separated by "/") as a real calendar day.
+std::optional<std::chrono::year_month_day> ReadDate(std::string_view text);
+
+// "yyyy/mm/dd" of a calendar day.
+std::string DateText(std::chrono::year_month_day date);
+
+// The message for stored lines that cannot be evaluated.
+const std::string& BadFormatMessage();
+
+}  // namespace quendaris
