@@ -67,3 +67,17 @@ TEST(Calendar, LeapYearsAndMonthLengths)
     EXPECT_EQ(DaysInCurrentMonth("2023/12/01"), 31);
     EXPECT_EQ(ToUtf8(WeekdayKanji(1)) + ToUtf8(WeekdayKanji(7)), "日土");
 }
+
+#include "core/shell/Placement.h"
+
+TEST(Placement, SavedCornerOnlyWellInsideTheScreen)
+{
+    struct Case {
+        int saved, screen, window, expected;
+    } cases[] = {
+        {-999, 768, 295, 384 - 147}, {-1, 768, 295, 237}, {0, 768, 295, 0},
+        {718, 768, 295, 718},        {719, 768, 295, 237}, {100, 1024, 602, 100},
+        {-999, 1024, 602, 512 - 301},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaceCoordinate(c.saved, c.screen, c.window), c.expected) << c.saved;
+}

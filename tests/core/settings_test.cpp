@@ -1,0 +1,307 @@
+#include "core/settings/Settings.h"
+
+#include "core/common/Sjis.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+using namespace quendaris;
+
+namespace {
+
+// The key names of a saved file, in file order.
+std::vector<std::string> KeysIn(const std::string& content)
+{
+    std::vector<std::string> keys;
+    std::istringstream in(content);
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    return keys;
+}
+
+TEST(SettingsDefaults, TemplateLinesAreTheFixedNinetyOneColumnChart)
+{
+    const Settings s;
+    const std::string units = Sj("5･････6･････7･････8･････9･････0･････1･････2･････3･････4･････5･････6･････7･････8･････9･････0");
+    const std::string expected[kTemplateLineCount] = {
+        Sj("■                  A M                   ///////                   P M                  ■"),
+        "0     0     0     0     0     1     1     1     1     1     1     1     1     1     1     2",
+        units,
+        "",
+        "|" + std::string(89, '-') + "|",
+        "",
+        units,
+        "",
+        Sj(" メモ１．"),
+        std::string(91, '-'),
+        Sj(" メモ２．"),
+        std::string(91, '-'),
+        Sj(" メモ３．"),
+        std::string(91, '-'),
+    };
+    const std::size_t widths[kTemplateLineCount] = {91, 91, 91, 0, 91, 0, 91, 0, 9, 91, 9, 91, 9, 91};
+    for (std::size_t i = 0; i < kTemplateLineCount; ++i) {
+        EXPECT_EQ(s.PRINT[i], expected[i]) << "PRINT" << i;
+        EXPECT_EQ(s.PRINT[i].size(), widths[i]) << "PRINT" << i;
+    }
+    EXPECT_EQ(s.PRINT[2].substr(1, 5), std::string(5, '\xA5'));  // half-width dots, one byte each
+    EXPECT_EQ(s.FNTNAME, Sj("ＭＳ Ｐゴシック"));
+}
+
+// Names each test's files inside a fresh temporary folder.
+class SettingsTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return dir_.Path(name); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        dir_.Write(name, bytes);
+        return PathOf(name);
+    }
+    std::string ReadFile(const std::string& path) const { return dir_.Read(std::filesystem::path(path).filename()); }
+
+    quendaris::testing::TestFolder dir_;
+};
+
+TEST_F(SettingsTest, NoFileLoadsTheDefaults)
+{
+    Settings s;
+    s.GIRLTDY = 4;
+    s.PRINT[0] = "changed";
+    LoadSettings(PathOf("none.ini"), s);
+    EXPECT_EQ(s, Settings{});
+    EXPECT_EQ(s.VPOS000, -999);
+    EXPECT_EQ(s.HSIZE00, 602);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("none.ini")));
+}
+
+TEST_F(SettingsTest, LoadReadsEachKindByTheFileRules)
+{
+    const std::string path = WriteFile("q.ini",
+        "; kept by hand\r\n"
+        "[init]\r\n"
+        "GIRLTDY=abc\r\n"  // not a number: the default
+        "girlwek=9\r\n"    // no range test
+        "PRNTIME=2\r\n"
+        "PRNMEMO=0\r\n"
+        "UPSPACE=0x0A\r\n"
+        "LEFTSPC=$3\r\n"
+        "USEMESG=\r\n"  // empty number: the default
+        "PRINT03=\r\n"
+        "PRINT04=\r\n"  // empty text: empty, not the default
+        "PRINT08= " + Sj("メモ１．") + "\r\n"
+        "FNTNAME=\"" + Sj("ＭＳ 明朝") + "\"\r\n"
+        "fntsize=  9\r\n"
+        "FNTCOLR=CLNAVY\r\n"
+        "FNTSTYL=19\r\n"  // 16 + bold + italic: only the style bits stay
+        "BIODISP=0\r\n"
+        "VIEWEDT=" + Sj("/opt/表示ソフト") + "\r\n"
+        "BRTHDAY=96/08/05\r\n"
+        "HPOS001=-20\r\n"
+        "[Other]\r\n"
+        "STARTWK=1\r\n");
+    Settings loaded;
+    LoadSettings(path, loaded);
+
+    Settings expected;
+    expected.GIRLWEK = 9;
+    expected.PRNMEMO = false;
+    expected.UPSPACE = 10;
+    expected.LEFTSPC = 3;
+    expected.PRINT[4] = "";
+    expected.PRINT[8] = Sj("メモ１．");
+    expected.FNTNAME = Sj("ＭＳ 明朝");
+    expected.FNTSIZE = 9;
+    expected.FNTCOLR = 0x800000;
+    expected.FNTSTYL = kFontBold | kFontItalic;
+    expected.BIODISP = false;
+    expected.VIEWEDT = Sj("/opt/表示ソフト");
+    expected.BRTHDAY = "96/08/05";
+    expected.HPOS001 = -20;
+    EXPECT_EQ(loaded, expected);
+}
+
+TEST_F(SettingsTest, UnreadableFontColourOrStyleKeepsTheDefaultAndCountsAsChanged)
+{
+    const std::string_view lines[] = {
+        "FNTCOLR=navy", "FNTCOLR=", "FNTCOLR=$1234567890", "FNTSTYL=256", "FNTSTYL=-1",
+    };
+    for (const auto line : lines) {
+        SCOPED_TRACE(std::string(line));
+        const std::string path = WriteFile("q.ini", "[INIT]\r\nFNTSIZE=14\r\n" + std::string(line) + "\r\n");
+        Settings s;
+        s.FNTCOLR = 0xFFFFFF;
+        s.FNTSTYL = kFontBold;
+        LoadSettings(path, s);
+        EXPECT_EQ(s.FNTCOLR, 0u);
+        EXPECT_EQ(s.FNTSTYL, 0);
+        EXPECT_EQ(s.FNTSIZE, 14);
+        EXPECT_FALSE(SettingsUnchanged(path, s));
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesThePageKeysAndTemplateInOrder)
+{
+    const std::string path = PathOf("q.ini");
+    Settings s;
+    s.FNTCOLR = 0x123456;
+    s.FNTSTYL = kFontUnderline | 32;  // stray high bits are not style
+    ASSERT_EQ(SaveSettings(path, s), std::nullopt);
+
+    const std::string content = ReadFile(path);
+    const std::vector<std::string> order = {
+        "GIRLTDY", "GIRLWEK", "STARTWK", "IMEAUTO", "CLNAUTO", "SAVEHIS", "USEBMPF", "ONEVENT",
+        "BIODISP", "DSPMESG", "USEMESG", "PRINT00", "PRINT01", "PRINT02", "PRINT03", "PRINT04",
+        "PRINT05", "PRINT06", "PRINT07", "PRINT08", "PRINT09", "PRINT10", "PRINT11", "PRINT12",
+        "PRINT13", "FNTNAME", "FNTSIZE", "FNTCOLR", "FNTSTYL",
+    };
+    EXPECT_EQ(KeysIn(content), order);
+    EXPECT_EQ(content.substr(0, 8), "[INIT]\r\n");
+    for (const std::string line : {"\r\nBIODISP=1\r\n", "\r\nSTARTWK=0\r\n", "\r\nFNTCOLR=$00123456\r\n",
+                                   "\r\nFNTSTYL=4\r\n", "\r\nPRINT03=\r\n"})
+        EXPECT_NE(content.find(line), std::string::npos) << line;
+    EXPECT_NE(content.find("\r\nPRINT08=" + Sj(" メモ１．") + "\r\n"), std::string::npos);
+    EXPECT_NE(content.find("\r\nFNTNAME=" + Sj("ＭＳ Ｐゴシック") + "\r\n"), std::string::npos);
+
+    // Read back at the next start, the memo heading loses its leading blank.
+    Settings next;
+    LoadSettings(path, next);
+    EXPECT_EQ(next.PRINT[8], Sj("メモ１．"));
+    EXPECT_EQ(next.FNTCOLR, 0x123456u);
+    EXPECT_EQ(next.FNTSTYL, kFontUnderline);
+}
+
+TEST_F(SettingsTest, SaveThenCompareIsUnchangedAndEachComparedKeyIsSeen)
+{
+    Settings saved;
+    saved.GIRLTDY = 2;
+    saved.ONEVENT = true;
+    saved.FNTNAME = Sj("ＭＳ ゴシック");
+    saved.FNTCOLR = 0x800000;
+    saved.FNTSTYL = kFontBold;
+    const std::string path = PathOf("q.ini");
+    ASSERT_EQ(SaveSettings(path, saved), std::nullopt);
+    EXPECT_TRUE(SettingsUnchanged(path, saved));
+
+    struct Change {
+        const char* what;
+        void (*apply)(Settings&);
+        bool seen;
+    };
+    const Change changes[] = {
+        {"GIRLTDY", [](Settings& s) { s.GIRLTDY = 3; }, true},
+        {"GIRLWEK", [](Settings& s) { s.GIRLWEK = 0; }, true},
+        {"STARTWK", [](Settings& s) { s.STARTWK = true; }, true},
+        {"IMEAUTO", [](Settings& s) { s.IMEAUTO = true; }, true},
+        {"CLNAUTO", [](Settings& s) { s.CLNAUTO = true; }, true},
+        {"SAVEHIS", [](Settings& s) { s.SAVEHIS = true; }, true},
+        {"USEBMPF", [](Settings& s) { s.USEBMPF = true; }, true},
+        {"ONEVENT", [](Settings& s) { s.ONEVENT = false; }, true},
+        {"BIODISP", [](Settings& s) { s.BIODISP = false; }, true},
+        {"DSPMESG", [](Settings& s) { s.DSPMESG = false; }, true},
+        {"USEMESG", [](Settings& s) { s.USEMESG = 2; }, true},
+        {"FNTNAME", [](Settings& s) { s.FNTNAME = Sj("ＭＳ Ｐゴシック"); }, true},
+        {"FNTSIZE", [](Settings& s) { s.FNTSIZE = 12; }, true},
+        {"FNTCOLR", [](Settings& s) { s.FNTCOLR = 0x800001; }, true},
+        {"FNTSTYL", [](Settings& s) { s.FNTSTYL = kFontBold | kFontStrikeOut; }, true},
+        {"FNTSTYL high bits", [](Settings& s) { s.FNTSTYL = kFontBold | 16; }, false},
+        {"PRINT00", [](Settings& s) { s.PRINT[0] = "x"; }, false},
+        {"PRINT13", [](Settings& s) { s.PRINT[13] = ""; }, false},
+        {"BRTHDAY", [](Settings& s) { s.BRTHDAY = "96/08/05"; }, false},
+        {"VIEWEDT", [](Settings& s) { s.VIEWEDT = "/usr/bin/mousepad"; }, false},
+        {"VSIZE00", [](Settings& s) { s.VSIZE00 = 300; }, false},
+        {"HSIZE00", [](Settings& s) { s.HSIZE00 = 700; }, false},
+        {"VPOS000", [](Settings& s) { s.VPOS000 = 10; }, false},
+        {"HPOS000", [](Settings& s) { s.HPOS000 = 10; }, false},
+        {"VPOS001", [](Settings& s) { s.VPOS001 = 10; }, false},
+        {"HPOS001", [](Settings& s) { s.HPOS001 = 10; }, false},
+        {"UPSPACE", [](Settings& s) { s.UPSPACE = 0; }, false},
+        {"LEFTSPC", [](Settings& s) { s.LEFTSPC = 20; }, false},
+        {"PRNTIME", [](Settings& s) { s.PRNTIME = false; }, false},
+        {"PRNMEMO", [](Settings& s) { s.PRNMEMO = false; }, false},
+    };
+    for (const auto& c : changes) {
+        Settings s = saved;
+        c.apply(s);
+        EXPECT_EQ(SettingsUnchanged(path, s), !c.seen) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, CompareReadsTheFileFormsNotTheText)
+{
+    // A hand-written file: colour as a number, style with stray bits, keys in
+    // another order and case, missing keys at their defaults.
+    const std::string path = WriteFile("q.ini",
+        "[Init]\r\nfntstyl=17\r\nFNTCOLR=$00800000\r\nGIRLWEK=0x1\r\nSTARTWK=5\r\n");
+    Settings s;
+    s.FNTCOLR = 0x800000;
+    s.FNTSTYL = kFontBold;
+    s.STARTWK = true;
+    EXPECT_TRUE(SettingsUnchanged(path, s));
+}
+
+TEST_F(SettingsTest, AFileHoldingOnlyTheBirthdayLoadsDefaultsAndComparesUnchanged)
+{
+    const std::string path = PathOf("q.ini");
+    Settings withBirthday;
+    withBirthday.BRTHDAY = "96/08/05";
+    ASSERT_EQ(WriteBirthday(path, withBirthday), std::nullopt);
+    EXPECT_EQ(ReadFile(path), "[INIT]\r\nBRTHDAY=96/08/05\r\n");
+
+    Settings loaded;
+    LoadSettings(path, loaded);
+    EXPECT_EQ(loaded, withBirthday);
+    EXPECT_TRUE(SettingsUnchanged(path, Settings{}));
+    // No file at all compares as the defaults too.
+    EXPECT_TRUE(SettingsUnchanged(PathOf("none.ini"), Settings{}));
+}
+
+TEST_F(SettingsTest, OtherWritersWriteOnlyTheirOwnKeys)
+{
+    Settings s;
+    s.VSIZE00 = 400;
+    s.VPOS001 = 33;
+    s.VIEWEDT = Sj("/opt/表示ソフト");
+    s.UPSPACE = 0;
+    s.PRNMEMO = false;
+    s.GIRLTDY = 5;  // belongs to the settings page: never written here
+
+    // Closing the main window never creates the file.
+    const std::string path = PathOf("q.ini");
+    EXPECT_EQ(WriteWindowKeys(path, s), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    ASSERT_EQ(WriteViewer(path, s), std::nullopt);
+    ASSERT_EQ(WritePrintLayout(path, s), std::nullopt);
+    ASSERT_EQ(WriteWindowKeys(path, s), std::nullopt);
+    const std::vector<std::string> order = {
+        "VIEWEDT", "UPSPACE", "LEFTSPC", "PRNTIME", "PRNMEMO",
+        "VSIZE00", "HSIZE00", "VPOS000", "HPOS000", "VPOS001", "HPOS001",
+    };
+    EXPECT_EQ(KeysIn(ReadFile(path)), order);
+
+    Settings loaded;
+    LoadSettings(path, loaded);
+    Settings expected = s;
+    expected.GIRLTDY = 0;
+    EXPECT_EQ(loaded, expected);
+}
+
+TEST_F(SettingsTest, FailuresAreReportedAndCountAsChanged)
+{
+    const auto error = SaveSettings(PathOf("no-such-folder/q.ini"), Settings{});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->empty());
+
+    // A settings file that cannot be read is neither overwritten nor taken as unchanged.
+    const std::string unreadable = PathOf("dir.ini");
+    std::filesystem::create_directory(unreadable);
+    EXPECT_TRUE(SaveSettings(unreadable, Settings{}).has_value());
+    EXPECT_TRUE(WriteBirthday(unreadable, Settings{}).has_value());
+    EXPECT_FALSE(SettingsUnchanged(unreadable, Settings{}));
+}
+
+}  // namespace
