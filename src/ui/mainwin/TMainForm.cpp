@@ -1,0 +1,444 @@
+#include "ui/mainwin/TMainForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/common/Sjis.h"
+#include "core/eval/TodayView.h"
+#include "core/eval/WeekView.h"
+#include "ui/greeting/TMsgForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Fonts.h"
+#include "ui/shell/Geometry.h"
+#include "ui/shell/LinesModel.h"
+#include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
+
+namespace quendaris {
+namespace {
+
+constexpr QSize kMinimumOuterSize(570, 295);
+
+// The hidden-entries button's pictures: a small sunken square, red or grey.
+QPixmap SunkenSquare(const QColor& fill)
+{
+    QPixmap pm(10, 10);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(1, 1, 8, 8, fill);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawLine(0, 0, 9, 0);
+    p.drawLine(0, 0, 0, 9);
+    p.setPen(Qt::white);
+    p.drawLine(9, 1, 9, 9);
+    p.drawLine(1, 9, 9, 9);
+    return pm;
+}
+
+QToolButton* FlatButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus
+    return b;
+}
+
+QString ColourCss(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b); }
+
+}  // namespace
+
+TMainForm::TMainForm(Program& program) : QWidget(nullptr), program_(program)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("QUENDARIS32"));
+    // A system menu and a minimize box, no maximize box, a sizable frame.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    BuildLayout();
+    FormCreate();
+}
+
+void TMainForm::BuildLayout()
+{
+    InpeiOnImage = SunkenSquare(Qt::red);
+    InpeiOffImage = SunkenSquare(QColor(0xC0, 0xC0, 0xC0));
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Left: the picture and the four small buttons.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(177);
+    auto* left = new QVBoxLayout(Panel1);
+    left->setContentsMargins(10, 12, 10, 8);
+    left->setSpacing(4);
+    Panel3 = new QFrame(Panel1);
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setLineWidth(1);
+    auto* pictureBox = new QVBoxLayout(Panel3);
+    pictureBox->setContentsMargins(1, 1, 1, 1);
+    MainImage = new QLabel(Panel3);
+    MainImage->setObjectName(QStringLiteral("MainImage"));
+    MainImage->setFixedSize(153, 179);
+    MainImage->setScaledContents(true);
+    MainImage->setToolTip(Qu("こんにちは！"));
+    MainImage->setCursor(Qt::PointingHandCursor);
+    MainImage->installEventFilter(this);
+    pictureBox->addWidget(MainImage);
+    left->addWidget(Panel3, 0, Qt::AlignHCenter);
+
+    RegSpeedButton = FlatButton(Qu("スケジュールの登録(&+)"), Panel1);
+    RegSpeedButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(RegSpeedButton);
+    auto* small = new QHBoxLayout;
+    small->setSpacing(2);
+    PrintSpeedButton = FlatButton(QStringLiteral("P"), Panel1);
+    PrintSpeedButton->setToolTip(Qu("予定表を印刷する"));
+    InpeiSpeedButton = FlatButton(QString(), Panel1);
+    InpeiSpeedButton->setIcon(InpeiOffImage);
+    InpeiSpeedButton->setIconSize(QSize(10, 10));
+    InpeiSpeedButton->setToolTip(Qu("隠されたデータを表示する"));
+    SpeedButton1 = FlatButton(Qu("設定(&S)"), Panel1);
+    SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    small->addWidget(PrintSpeedButton);
+    small->addWidget(InpeiSpeedButton);
+    small->addWidget(SpeedButton1);
+    left->addLayout(small);
+    left->addStretch(1);
+    outer->addWidget(Panel1);
+
+    // Right: title, buttons, date bar and the list.
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* right = new QVBoxLayout(Panel2);
+    right->setContentsMargins(14, 14, 14, 14);
+    right->setSpacing(4);
+
+    auto* titleRow = new QHBoxLayout;
+    Label2 = new QLabel(QStringLiteral("QUENDARIS32"), Panel2);
+    QFont titleFont = Label2->font();
+    titleFont.setPointSize(20);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    Label2->setFont(titleFont);
+    Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    Label3 = new QLabel(Qu("Ver 1.0 for Linux　あなたの予定をお知らせします"), Panel2);
+    titleRow->addWidget(Label2);
+    titleRow->addSpacing(8);
+    titleRow->addWidget(Label3, 1, Qt::AlignBottom);
+    right->addLayout(titleRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    DelSpeedButton = FlatButton(Qu("完了(&C)"), Panel2);
+    DelSpeedButton->setToolTip(Qu("予定を削除または隠蔽します"));
+    DelSpeedButton->setStyleSheet(QStringLiteral("QToolButton { color: rgb(255,0,0); } QToolButton:disabled { color: rgb(200,140,140); }"));
+    DelSpeedButton->setEnabled(false);
+    TodayButton = new QPushButton(Qu("「今日」にする(&T)"), Panel2);
+    WeekButton = new QPushButton(Qu("「週間」にする(&W)"), Panel2);
+    OkButton = new QPushButton(Qu("了解（&Q）"), Panel2);
+    for (auto* b : {TodayButton, WeekButton, OkButton}) b->setAutoDefault(false);
+    TodayButton->setEnabled(false);
+    buttons->addWidget(DelSpeedButton);
+    buttons->addStretch(1);
+    buttons->addWidget(TodayButton);
+    buttons->addWidget(WeekButton);
+    buttons->addWidget(OkButton);
+    right->addLayout(buttons);
+
+    Panel4 = new QFrame(Panel2);
+    Panel4->setFixedHeight(24);
+    auto* bar = new QHBoxLayout(Panel4);
+    bar->setContentsMargins(0, 0, 0, 0);
+    BackLabel = new QLabel(Panel4);
+    BackLabel->setObjectName(QStringLiteral("BackLabel"));
+    bar->addWidget(BackLabel);
+    auto* onBar = new QHBoxLayout(BackLabel);
+    onBar->setContentsMargins(6, 0, 2, 0);
+    onBar->setSpacing(1);
+    DateLabel = new QLabel(BackLabel);
+    DateLabel->setObjectName(QStringLiteral("DateLabel"));
+    onBar->addWidget(DateLabel, 1);
+    PlusPanel = new QLabel(Qu(" 予定の延長→"), BackLabel);
+    PlusPanel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    PlusPanel->setVisible(false);
+    onBar->addWidget(PlusPanel);
+    static const char* const kDays[] = {"１", "２", "３", "４", "５", "６", "７"};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = FlatButton(QStringLiteral("+%1").arg(i + 1), BackLabel);
+        b->setToolTip(Qu("予定を") + Qu(kDays[i]) + Qu("日延長する"));
+        b->setFixedSize(26, 20);
+        b->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        b->setVisible(false);
+        onBar->addWidget(b);
+        PlusSpeedButtons[size_t(i)] = b;
+    }
+    right->addWidget(Panel4);
+
+    MainListBox = new QListView(Panel2);
+    MainListBox->setObjectName(QStringLiteral("MainListBox"));
+    MainListBox->setUniformItemSizes(true);
+    MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    MainListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MainListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
+    MainListBox->setModel(model_);
+    right->addWidget(MainListBox, 1);
+    outer->addWidget(Panel2, 1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(10000);
+
+    connect(TodayButton, &QPushButton::clicked, this, &TMainForm::TodayButtonClick);
+    connect(WeekButton, &QPushButton::clicked, this, &TMainForm::WeekButtonClick);
+    connect(OkButton, &QPushButton::clicked, this, &TMainForm::OkButtonClick);
+    connect(RegSpeedButton, &QToolButton::clicked, this, &TMainForm::RegSpeedButtonClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) appJustActivated_ = true;
+    });
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::FormCreate()
+{
+    AppState& state = program_.state;
+    state.settings = Settings{};
+    state.firstActivation = true;
+    state.hiddenBlinkOn = false;
+    PrepareStartup();
+    ShowTodayHeading();
+    FillBuiltInEvents(state);
+    PlaceWindow(this, state.settings.VPOS000, state.settings.HPOS000);
+    Timer2Timer();
+    Timer1->start();
+    Timer2->start();
+}
+
+void TMainForm::PrepareStartup()
+{
+    AppState& state = program_.state;
+    quendaris::PrepareStartup(state, DateOf(program_.clock.Now()), program_.folder);
+    SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
+    SetOuterMinimumSize(this, kMinimumOuterSize);
+    MainListBox->setFont(ListFont(state.settings, MainListBox->font()));
+    QPalette pal = MainListBox->palette();
+    pal.setColor(QPalette::Text, ColourFromNumber(state.settings.FNTCOLR));
+    MainListBox->setPalette(pal);
+}
+
+void TMainForm::ShowTodayHeading()
+{
+    MessageList messages;
+    SetHeading(TodayHeadingText(program_.clock.Now(), messages), kTodayHeadingColour);
+    for (const auto& m : messages.messages) program_.dialogs.Inform(m);
+}
+
+void TMainForm::SetHeading(const std::string& text, Rgb colour)
+{
+    const QString background = QStringLiteral("background-color: %1;").arg(ColourCss(colour));
+    BackLabel->setStyleSheet(background);
+    DateLabel->setStyleSheet(background + QStringLiteral(" color: white; font-weight: bold;"));
+    DateLabel->setText(Qs(text));
+}
+
+void TMainForm::Start()
+{
+    show();
+    raise();
+    activateWindow();
+    // Without a window manager no activation arrives; the first view must still be built.
+    QTimer::singleShot(0, this, [this] {
+        if (program_.state.firstActivation) FormActivate();
+    });
+}
+
+ViewInputs TMainForm::Inputs() const
+{
+    const AppState& s = program_.state;
+    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_};
+}
+
+void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
+{
+    AppState& state = program_.state;
+    TSetUpForm* setUp = program_.setUpForm;
+    std::vector<std::string> messages;
+    if (building == ViewMode::Today && setUp) {
+        setUp->SetPictureChoosers();
+        if (view.reloadPictureFiles) setUp->LoadPictureFiles(messages);
+    }
+    if (building == ViewMode::Week) SetHeading(view.heading, view.headingColour);
+    if (view.picture && setUp) MainImage->setPixmap(setUp->Picture(*view.picture));
+    rows_ = view.rows;
+    model_->Reset();
+    if (view.mode) {
+        TodayButton->setEnabled(*view.mode == ViewMode::Week);
+        WeekButton->setEnabled(*view.mode == ViewMode::Today);
+    }
+    if (view.printEnabled) PrintSpeedButton->setEnabled(*view.printEnabled);
+    if (view.startBlink) {
+        state.hiddenBlinkOn = true;
+        if (!Timer1->isActive()) Timer1->start();  // a restart would reset the blink phase
+    }
+    if (building == ViewMode::Today && setUp) setUp->MirrorSettings();
+    messages.insert(messages.end(), view.messages.begin(), view.messages.end());
+    for (const auto& m : messages) program_.dialogs.Inform(m);
+    // Closing a box hands the focus back to this window; that is not the user coming back.
+    if (!messages.empty()) messagesClosed_.start();
+}
+
+void TMainForm::TodayButtonClick()
+{
+    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: white; }"));
+    ShowTodayHeading();
+    ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
+    DelSpeedButton->setEnabled(false);
+    HidePlusPanel();
+}
+
+void TMainForm::WeekButtonClick()
+{
+    const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
+    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: %1; }").arg(infoBk.name()));
+    ApplyView(BuildWeekList(Inputs()), ViewMode::Week);
+    DelSpeedButton->setEnabled(false);
+    HidePlusPanel();
+}
+
+void TMainForm::RefreshMainView()
+{
+    if (!TodayButton->isEnabled()) TodayButtonClick();
+    if (!WeekButton->isEnabled()) WeekButtonClick();
+}
+
+void TMainForm::HidePlusPanel()
+{
+    PlusPanel->setVisible(false);
+    for (auto* b : PlusSpeedButtons) b->setVisible(false);
+    DateLabel->setVisible(true);
+}
+
+void TMainForm::MainImageClick()
+{
+    program_.dialogs.Inform(Sj("     週間表示にした時、日付の後につく記号の意味\r"
+                               "\r"
+                               "◇＝標準形のデータ（「削除」することが出来ます）\r"
+                               "◎＝循環形「年」または循環形「月」のデータ（「隠す」「削除」が出来ます）\r"
+                               "★＝システム内蔵のデータ（「削除」や「隠す」が出来ません）"));
+}
+
+void TMainForm::RegSpeedButtonClick()
+{
+    if (program_.setUpForm) program_.setUpForm->ShowPage(0);
+}
+
+void TMainForm::SpeedButton1Click()
+{
+    if (program_.setUpForm) program_.setUpForm->ShowPage(1);
+}
+
+void TMainForm::OkButtonClick() { close(); }
+
+void TMainForm::FormActivate()
+{
+    AppState& state = program_.state;
+    if (state.firstActivation) {
+        ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
+        if (state.settings.DSPMESG && program_.msgForm) program_.msgForm->ShowGreeting(state.settings.USEMESG);
+        state.firstActivation = false;
+    }
+    if (state.settings.STARTWK) WeekButtonClick();
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (!program_.state.hiddenBlinkOn) {
+        Timer1->stop();
+        InpeiSpeedButton->setIcon(InpeiOffImage);
+        return;
+    }
+    blinkPhase_ = !blinkPhase_;
+    InpeiSpeedButton->setIcon(blinkPhase_ ? InpeiOnImage : InpeiOffImage);
+}
+
+void TMainForm::Timer2Timer()
+{
+    // FIXME: the picture's chatter phrases for the hour are not in yet; it keeps its greeting.
+    MainImage->setToolTip(Qu("こんにちは！"));
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        // Coming back from another program is no activation of ours, nor is the
+        // focus returning from one of our own message boxes.
+        const bool fromOtherProgram = appJustActivated_;
+        const bool fromMessageBox = messagesClosed_.isValid() && messagesClosed_.elapsed() < 500;
+        appJustActivated_ = false;
+        messagesClosed_.invalidate();
+        if (program_.state.firstActivation || (!fromOtherProgram && !fromMessageBox)) FormActivate();
+    }
+    return QWidget::event(e);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == MainImage && e->type() == QEvent::MouseButtonRelease) {
+        MainImageClick();
+        return true;
+    }
+    // Another of our windows became active first: the program's activation was not ours.
+    if (e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        appJustActivated_ = false;
+    return QWidget::eventFilter(watched, e);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    // Height first, then width, as the window has always done.
+    const QSize outer = OuterSize(this);
+    if (outer.height() < kMinimumOuterSize.height()) SetOuterSize(this, outer.width(), kMinimumOuterSize.height());
+    const QSize now = OuterSize(this);
+    if (now.width() < kMinimumOuterSize.width()) SetOuterSize(this, kMinimumOuterSize.width(), now.height());
+}
+
+void TMainForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (frameCorrected_) return;
+    frameCorrected_ = true;
+    // The frame is known only now: redo the outer size and minimum with the real one.
+    QTimer::singleShot(50, this, [this] {
+        const Settings& s = program_.state.settings;
+        const QPoint corner = frameGeometry().topLeft();
+        SetOuterMinimumSize(this, kMinimumOuterSize);
+        SetOuterSize(this, s.HSIZE00, s.VSIZE00);
+        move(corner);
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    QApplication::quit();
+}
+
+}  // namespace quendaris

@@ -1,0 +1,99 @@
+#pragma once
+// The window the user sees at start: today's view or the week view beside the
+// chosen picture.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "core/eval/View.h"
+
+namespace quendaris {
+
+class Program;
+class LinesModel;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(Program& program);  // runs FormCreate
+
+    // Shows the window; its first activation builds the first view.
+    void Start();
+
+    // Rebuilds whichever view is shown.
+    void RefreshMainView();
+
+    // Event handlers, public so that tests can drive them as the user would.
+    void TodayButtonClick();
+    void WeekButtonClick();
+    void MainImageClick();
+    void RegSpeedButtonClick();
+    void SpeedButton1Click();
+    void OkButtonClick();
+    void FormActivate();
+    void Timer1Timer();
+    void Timer2Timer();
+    void ShowTodayHeading();
+    void HidePlusPanel();
+
+    // MainListBox's texts with, at the same index, HeadListBox's 14-byte headers.
+    const std::vector<ViewRow>& Rows() const { return rows_; }
+
+    QFrame* Panel1;
+    QFrame* Panel2;
+    QFrame* Panel3;
+    QFrame* Panel4;
+    QLabel* MainImage;
+    QToolButton* RegSpeedButton;
+    QToolButton* PrintSpeedButton;
+    QToolButton* InpeiSpeedButton;
+    QToolButton* SpeedButton1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QToolButton* DelSpeedButton;
+    QPushButton* TodayButton;
+    QPushButton* WeekButton;
+    QPushButton* OkButton;
+    QLabel* BackLabel;
+    QLabel* DateLabel;
+    QLabel* PlusPanel;
+    std::array<QToolButton*, 7> PlusSpeedButtons;
+    QListView* MainListBox;
+    QPixmap InpeiOnImage;
+    QPixmap InpeiOffImage;
+    QTimer* Timer1;
+    QTimer* Timer2;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FormCreate();
+    void PrepareStartup();
+    void BuildLayout();
+    void ApplyView(const ViewResult& view, ViewMode building);
+    void SetHeading(const std::string& text, Rgb colour);
+    ViewInputs Inputs() const;
+    void FormResize();
+
+    Program& program_;
+    LinesModel* model_ = nullptr;
+    std::vector<ViewRow> rows_;
+    bool blinkPhase_ = false;
+    bool appJustActivated_ = false;
+    QElapsedTimer messagesClosed_;
+    bool frameCorrected_ = false;
+};
+
+}  // namespace quendaris

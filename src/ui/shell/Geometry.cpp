@@ -1,0 +1,56 @@
+#include "ui/shell/Geometry.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "core/shell/Placement.h"
+
+namespace quendaris {
+namespace {
+
+// A typical window-manager frame until a real one has been seen.
+QMargins g_lastFrame(1, 20, 1, 5);
+
+}  // namespace
+
+QMargins FrameMargins(const QWidget* window)
+{
+    if (window->isVisible()) {
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QMargins seen(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                            frame.bottom() - inner.bottom());
+        if (frame != inner || seen.isNull()) g_lastFrame = seen;
+        return seen;
+    }
+    return g_lastFrame;
+}
+
+void SetOuterSize(QWidget* window, int outerWidth, int outerHeight)
+{
+    const QMargins m = FrameMargins(window);
+    window->resize(std::max(1, outerWidth - m.left() - m.right()), std::max(1, outerHeight - m.top() - m.bottom()));
+}
+
+void SetOuterMinimumSize(QWidget* window, QSize outer)
+{
+    const QMargins m = FrameMargins(window);
+    window->setMinimumSize(outer.width() - m.left() - m.right(), outer.height() - m.top() - m.bottom());
+}
+
+QSize OuterSize(const QWidget* window)
+{
+    const QMargins m = FrameMargins(window);
+    return window->size().grownBy(m);
+}
+
+void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    const QSize outer = OuterSize(window);
+    // move() places the frame's corner, which is what the saved values mean.
+    window->move(PlaceCoordinate(savedLeft, area.width(), outer.width()), PlaceCoordinate(savedTop, area.height(), outer.height()));
+}
+
+}  // namespace quendaris

@@ -1,0 +1,22 @@
+#pragma once
+// Sizes and places in the settings are outer ones (frame included). Qt sizes
+// the inside of a window and knows the frame only once the window is shown,
+// so until then we assume the last frame seen (or a typical one) and correct
+// once after the first show.
+#include <QMargins>
+#include <QSize>
+#include <QWidget>
+
+namespace quendaris {
+
+QMargins FrameMargins(const QWidget* window);
+
+// Outer size -> inside size with the window's (known or assumed) frame.
+void SetOuterSize(QWidget* window, int outerWidth, int outerHeight);
+void SetOuterMinimumSize(QWidget* window, QSize outer);
+QSize OuterSize(const QWidget* window);
+
+// Places the window's outer corner by the saved top and left (centred when unsaved or off-screen).
+void PlaceWindow(QWidget* window, int savedTop, int savedLeft);
+
+}  // namespace quendaris

@@ -1,0 +1,89 @@
+#include "ui/shell/Program.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "core/common/SafeSave.h"
+#include "core/common/Sjis.h"
+#include "core/shell/InstanceGuard.h"
+#include "core/shell/ProgramFolder.h"
+#include "ui/dialogs/TBirthDayForm.h"
+#include "ui/dialogs/TEditForm.h"
+#include "ui/dialogs/THideSchForm.h"
+#include "ui/dialogs/TListForm.h"
+#include "ui/greeting/TMsgForm.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/print/TPrinterForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Fonts.h"
+#include "ui/shell/QtDialogs.h"
+
+namespace quendaris {
+
+Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
+    : dialogs(d), clock(c), folder(std::move(folderWithSlash))
+{
+}
+
+Program::~Program()
+{
+    // Reverse order of creation; the main window goes last.
+    delete hideSchForm;
+    delete printerForm;
+    delete editForm;
+    delete birthDayForm;
+    delete listForm;
+    delete msgForm;
+    delete setUpForm;
+    delete mainForm;
+}
+
+void Program::CreateForms()
+{
+    mainForm = new TMainForm(*this);
+    setUpForm = new TSetUpForm(*this);
+    msgForm = new TMsgForm(*this);
+    listForm = new TListForm(*this);
+    birthDayForm = new TBirthDayForm(*this);
+    editForm = new TEditForm(*this);
+    printerForm = new TPrinterForm(*this);
+    hideSchForm = new THideSchForm(*this);
+}
+
+int RunProgram(int argc, char** argv, const StartOptions& options)
+{
+    // The program takes no arguments: Qt sees only the program name.
+    (void)argc;
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    app.setApplicationName(QStringLiteral("QUENDARIS32"));
+    app.setQuitOnLastWindowClosed(false);
+
+    // Japanese button texts (はい / いいえ / キャンセル) whatever the user's locale.
+    QTranslator qtJapanese;
+    if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtJapanese);
+    InstallFontSubstitutions();
+
+    QtDialogs dialogs;
+    InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
+    if (!guard.Acquired()) {
+        dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
+        return 0;
+    }
+
+    const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
+    const FilePaths paths = MakeFilePaths(folder);
+    // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
+    for (const auto* path : {&paths.data, &paths.ini, &paths.history}) RemoveStaleSaveFiles(*path);
+
+    SystemClock clock;
+    Program program(dialogs, clock, paths.folder);
+    program.CreateForms();
+    program.mainForm->Start();
+    return app.exec();
+}
+
+}  // namespace quendaris

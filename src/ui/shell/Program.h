@@ -1,0 +1,53 @@
+#pragma once
+// The running program: the shared state, the injected services and the eight
+// windows, created in their fixed order.
+#include <memory>
+#include <string>
+
+#include "core/common/Dialogs.h"
+#include "core/shell/AppState.h"
+#include "core/shell/Clock.h"
+
+namespace quendaris {
+
+class TMainForm;
+class TSetUpForm;
+class TMsgForm;
+class TListForm;
+class TBirthDayForm;
+class TEditForm;
+class TPrinterForm;
+class THideSchForm;
+
+struct StartOptions {
+    std::string folder;                  // the program's folder; empty: where the program file is
+    std::string guardName = "QUENDARIS";  // names the single-instance lock
+};
+
+class Program {
+public:
+    Program(Dialogs& dialogs, const Clock& clock, std::string folderWithSlash);
+    ~Program();
+
+    // Creates the windows in order; each creation runs its creation handler.
+    void CreateForms();
+
+    AppState state;
+    Dialogs& dialogs;
+    const Clock& clock;
+    const std::string folder;
+
+    TMainForm* mainForm = nullptr;
+    TSetUpForm* setUpForm = nullptr;
+    TMsgForm* msgForm = nullptr;
+    TListForm* listForm = nullptr;
+    TBirthDayForm* birthDayForm = nullptr;
+    TEditForm* editForm = nullptr;
+    TPrinterForm* printerForm = nullptr;
+    THideSchForm* hideSchForm = nullptr;
+};
+
+// The process entry: single instance, application set-up, windows, message loop.
+int RunProgram(int argc, char** argv, const StartOptions& options);
+
+}  // namespace quendaris

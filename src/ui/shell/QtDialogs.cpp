@@ -1,0 +1,46 @@
+#include "ui/shell/QtDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "ui/shell/QtText.h"
+
+namespace quendaris {
+namespace {
+
+const QString kTitle = QStringLiteral("QUENDARIS32");
+
+int Show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    QMessageBox box(icon, kTitle, text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(def);
+    return box.exec();
+}
+
+}  // namespace
+
+void QtDialogs::Inform(const std::string& cp932Text) { Show(QMessageBox::NoIcon, Qs(cp932Text), QMessageBox::Ok, QMessageBox::Ok); }
+
+void QtDialogs::Error(const std::string& systemText)
+{
+    Show(QMessageBox::Critical, QString::fromStdString(systemText), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+Answer QtDialogs::YesNoCancel(const std::string& cp932Text)
+{
+    switch (Show(QMessageBox::Warning, Qs(cp932Text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;  // the close box counts as Cancel
+    }
+}
+
+bool QtDialogs::OkCancel(const std::string& cp932Text)
+{
+    return Show(QMessageBox::Warning, Qs(cp932Text), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+}  // namespace quendaris
