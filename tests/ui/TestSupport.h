@@ -1,0 +1,80 @@
+#pragma once
+// Shared pieces of the window tests: a scripted message service, a program
+// folder made for the test, and a program started on a chosen day.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/common/Dialogs.h"
+#include "core/common/Sjis.h"
+#include "core/shell/Clock.h"
+#include "ui/shell/Program.h"
+
+namespace quendaris::testing {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    void Inform(const std::string& text) override { informs.push_back(ToUtf8(text)); }
+    void Error(const std::string& text) override { errors.push_back(text); }
+    Answer YesNoCancel(const std::string& text) override
+    {
+        questions.push_back(ToUtf8(text));
+        return Next(Answer::Cancel);
+    }
+    bool OkCancel(const std::string& text) override
+    {
+        questions.push_back(ToUtf8(text));
+        return Next(Answer::Cancel) == Answer::Yes;
+    }
+    std::vector<std::string> informs;  // UTF-8, for readable comparisons
+    std::vector<std::string> errors;
+    std::vector<std::string> questions;
+    std::deque<Answer> answers;
+
+private:
+    Answer Next(Answer fallback)
+    {
+        if (answers.empty()) return fallback;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// A program folder with the given files; lines are written as CP932 with CR LF.
+class FolderFixture {
+public:
+    std::string Path() const { return dir_.path().toStdString() + "/"; }
+    void WriteLines(const char* name, const std::vector<std::string>& utf8Lines) const
+    {
+        std::string bytes;
+        for (const auto& l : utf8Lines) bytes += Sj(l) + "\r\n";
+        WriteBytes(name, bytes);
+    }
+    void WriteBytes(const char* name, const std::string& bytes) const
+    {
+        QFile f(dir_.filePath(QString::fromUtf8(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+struct TestProgram {
+    TestProgram(const FolderFixture& folder, std::chrono::year_month_day day, int hour = 10)
+        : clock(MakeLocalTime(day, hour)), program(dialogs, clock, folder.Path())
+    {
+        program.CreateForms();
+    }
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    Program program;
+};
+
+}  // namespace quendaris::testing

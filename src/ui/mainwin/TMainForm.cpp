@@ -56,7 +56,7 @@ TMainForm::TMainForm(Program& program) : QWidget(nullptr), program_(program)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("QUENDARIS32"));
     // A system menu and a minimize box, no maximize box, a sizable frame.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     BuildLayout();
     FormCreate();
@@ -123,15 +123,16 @@ void TMainForm::BuildLayout()
     auto* titleRow = new QHBoxLayout;
     Label2 = new QLabel(QStringLiteral("QUENDARIS32"), Panel2);
     QFont titleFont = Label2->font();
-    titleFont.setPointSize(20);
+    titleFont.setPointSize(17);
     titleFont.setBold(true);
     titleFont.setItalic(true);
     Label2->setFont(titleFont);
     Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
-    Label3 = new QLabel(Qu("Ver 1.0 for Linux　あなたの予定をお知らせします"), Panel2);
+    Label3 = new QLabel(QStringLiteral("Version 1.0 for Linux"), Panel2);
     titleRow->addWidget(Label2);
     titleRow->addSpacing(8);
-    titleRow->addWidget(Label3, 1, Qt::AlignBottom);
+    titleRow->addStretch(1);
+    titleRow->addWidget(Label3, 0, Qt::AlignBottom);
     right->addLayout(titleRow);
 
     auto* buttons = new QHBoxLayout;

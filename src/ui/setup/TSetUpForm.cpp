@@ -51,7 +51,7 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
 {
     setObjectName(QStringLiteral("SetUpForm"));
     setWindowTitle(Qu("クエンダリス３２の登録と設定"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
     for (int i = 0; i < 6; ++i) images_[size_t(i)] = BuiltInPicture(i);

@@ -1,6 +1,8 @@
 #include "ui/shell/Fonts.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QPalette>
 
 #include "ui/shell/QtText.h"
@@ -13,6 +15,14 @@ void InstallFontSubstitutions()
     QFont::insertSubstitution(Qu("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(Qu("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(Qu("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
+bool InstallJapaneseTexts()
+{
+    static QTranslator translator;
+    if (!translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+    QCoreApplication::installTranslator(&translator);
+    return true;
 }
 
 QFont ListFont(const Settings& settings, const QFont& base)

@@ -12,6 +12,10 @@ namespace quendaris {
 // proportional one for "ＭＳ Ｐゴシック". Call once after the application starts.
 void InstallFontSubstitutions();
 
+// Qt's own texts in Japanese (はい / いいえ / キャンセル on message boxes)
+// whatever the user's locale. Returns false when the translation is missing.
+bool InstallJapaneseTexts();
+
 // The main list's font from the settings: face (empty keeps the face), size, style bits.
 QFont ListFont(const Settings& settings, const QFont& base);
 

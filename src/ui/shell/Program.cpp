@@ -1,8 +1,6 @@
 #include "ui/shell/Program.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -19,11 +17,16 @@
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
 
+// The pictures are compiled into the window library, which a static link
+// does not register by itself.
+static void InitResources() { Q_INIT_RESOURCE(assets); }
+
 namespace quendaris {
 
 Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
     : dialogs(d), clock(c), folder(std::move(folderWithSlash))
 {
+    InitResources();
 }
 
 Program::~Program()
@@ -61,10 +64,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
     app.setQuitOnLastWindowClosed(false);
 
-    // Japanese button texts (はい / いいえ / キャンセル) whatever the user's locale.
-    QTranslator qtJapanese;
-    if (qtJapanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtJapanese);
+    InstallJapaneseTexts();
     InstallFontSubstitutions();
 
     QtDialogs dialogs;

@@ -1,0 +1,77 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "core/shell/InstanceGuard.h"
+
+using namespace quendaris;
+using quendaris::testing::TestFolder;
+
+TEST(InstanceGuard, SecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    TestFolder dir;
+    const std::string lock = dir.Path("QUENDARIS.lock");
+    {
+        InstanceGuard first(lock);
+        ASSERT_TRUE(first.Acquired());
+        InstanceGuard second(lock);
+        EXPECT_FALSE(second.Acquired());
+    }
+    InstanceGuard again(lock);
+    EXPECT_TRUE(again.Acquired());
+}
+
+TEST(InstanceGuard, AKilledHolderNeverBlocksTheNextStart)
+{
+    TestFolder dir;
+    const std::string lock = dir.Path("QUENDARIS.lock");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        InstanceGuard held(lock);
+        char ok = held.Acquired() ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+    EXPECT_FALSE(InstanceGuard(lock).Acquired());
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(InstanceGuard(lock).Acquired());
+}
+
+TEST(InstanceGuard, ManySimultaneousStartsLetExactlyOneIn)
+{
+    TestFolder dir;
+    const std::string lock = dir.Path("QUENDARIS.lock");
+    std::vector<pid_t> children;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    for (int i = 0; i < 6; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1);  // all start together when the pipe closes
+            InstanceGuard g(lock);
+            if (g.Acquired()) usleep(300000);
+            _exit(g.Acquired() ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    close(go[1]);
+    int winners = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        winners += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(winners, 1);
+}
