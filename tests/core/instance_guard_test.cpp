@@ -19,9 +19,18 @@ TEST(InstanceGuard, SecondHolderIsRefusedUntilTheFirstLetsGo)
         ASSERT_TRUE(first.Acquired());
         InstanceGuard second(lock);
         EXPECT_FALSE(second.Acquired());
+        EXPECT_TRUE(second.HeldElsewhere());
     }
     InstanceGuard again(lock);
     EXPECT_TRUE(again.Acquired());
+}
+
+TEST(InstanceGuard, AnUnusableLockFileIsAnErrorNotAnotherInstance)
+{
+    InstanceGuard g("/nonexistent-folder/QUENDARIS.lock");
+    EXPECT_FALSE(g.Acquired());
+    EXPECT_FALSE(g.HeldElsewhere());
+    EXPECT_NE(g.Error().find("/nonexistent-folder"), std::string::npos);
 }
 
 TEST(InstanceGuard, AKilledHolderNeverBlocksTheNextStart)
