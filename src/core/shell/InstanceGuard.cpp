@@ -26,6 +26,7 @@ InstanceGuard::InstanceGuard(const std::string& lockPath)
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
         error_ = lockPath + ": " + std::strerror(errno);
         close(fd);
         return;

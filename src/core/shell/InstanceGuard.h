@@ -17,12 +17,14 @@ public:
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // False when another process holds the guard (or the lock file cannot be opened).
     bool Acquired() const { return fd_ >= 0; }
+    // Another process holds the guard (as opposed to a lock file that cannot be opened).
+    bool HeldElsewhere() const { return heldElsewhere_; }
     const std::string& Error() const { return error_; }
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
     std::string error_;
 };
 

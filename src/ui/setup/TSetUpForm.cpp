@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSvgRenderer>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "core/common/Sjis.h"
@@ -23,10 +24,12 @@ constexpr QSize kClientSize(556, 387);
 constexpr QSize kPictureSize(153, 181);
 const char* const kLetters[] = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ"};
 
-QCheckBox* AddCheck(QVBoxLayout* box, const char* caption, bool Settings::*field, Settings& settings, QWidget* parent)
+QCheckBox* AddCheck(QGridLayout* box, const char* caption, bool Settings::*field, Settings& settings, QWidget* parent)
 {
+    // Top to bottom in two columns of four, so the page fits the window.
     auto* check = new QCheckBox(Qu(caption), parent);
-    box->addWidget(check);
+    const int n = box->count();
+    box->addWidget(check, n % 4, n / 4);
     // Every option takes effect in memory at once; the file changes only on save.
     QObject::connect(check, &QCheckBox::toggled, parent, [&settings, field](bool on) { settings.*field = on; });
     return check;
@@ -59,6 +62,11 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(this);
+    // The page captions are long and padded with blanks; a smaller face keeps both whole.
+    QFont tabFont = PageControl1->tabBar()->font();
+    tabFont.setPointSize(9);
+    PageControl1->tabBar()->setFont(tabFont);
+    PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
     BuildRegistrationPage();
     BuildSettingsPage();
@@ -131,8 +139,8 @@ void TSetUpForm::BuildSettingsPage()
             [this, &settings](const QString& t) { settings.GIRLWEK = WeekComboBox->findText(t, Qt::MatchExactly); });
 
     GroupBox2 = new QGroupBox(Qu(" カスタマイズ "), TabSheet2);
-    auto* checks = new QVBoxLayout(GroupBox2);
-    checks->setSpacing(0);
+    auto* checks = new QGridLayout(GroupBox2);
+    checks->setVerticalSpacing(2);
     StaCheckBox = AddCheck(checks, "「今日」を含めた週間モードで起動する", &Settings::STARTWK, settings, GroupBox2);
     ImeCheckBox = AddCheck(checks, "入力時にＩＭＥを自動制御する", &Settings::IMEAUTO, settings, GroupBox2);
     ClnCheckBox = AddCheck(checks, "過去データ削除を自動でおこなう", &Settings::CLNAUTO, settings, GroupBox2);

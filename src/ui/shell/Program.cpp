@@ -69,9 +69,14 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
 
     QtDialogs dialogs;
     InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
-    if (!guard.Acquired()) {
+    if (guard.HeldElsewhere()) {
         dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
         return 0;
+    }
+    if (!guard.Acquired()) {
+        // Without the guard two instances could overwrite each other's files: refuse to run.
+        dialogs.Error(guard.Error());
+        return 1;
     }
 
     const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
