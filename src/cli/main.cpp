@@ -68,6 +68,9 @@ int UsageError(const std::string& text)
 std::optional<std::chrono::year_month_day> ParseIsoDate(const std::string& text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    // Digits only: the number reader would also take a sign or blanks ("-024-05-08").
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
     std::string slashed = text;
     slashed[4] = slashed[7] = '/';
     return ReadDate(slashed);
@@ -76,9 +79,11 @@ std::optional<std::chrono::year_month_day> ParseIsoDate(const std::string& text)
 std::optional<std::pair<int, int>> ParseTime(const std::string& text)
 {
     if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    for (size_t i : {0, 1, 3, 4})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
     auto h = ReadNumber(text.substr(0, 2));
     auto m = ReadNumber(text.substr(3, 2));
-    if (!h || !m || *h < 0 || *h > 23 || *m < 0 || *m > 59 || text[0] == ' ' || text[3] == ' ') return std::nullopt;
+    if (!h || !m || *h > 23 || *m > 59) return std::nullopt;
     return std::pair{*h, *m};
 }
 
