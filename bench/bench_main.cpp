@@ -245,14 +245,18 @@ void StoreAndViews(const Config& cfg, const std::string& folder, double& saveMs,
     const auto size = fs::file_size(state.paths.data);
     std::printf("a) data file: %zu lines, %.1f MB, all six kinds\n", cfg.storeLines, MegaBytes(double(size)));
 
-    const double loadMs = MedianMs(cfg.storeRuns, [&] {
+    const auto load = [&] {
         if (auto error = LoadSchedule(state)) std::printf("   load failed: %s\n", error->c_str());
-    });
-    Figure("load (read + split + sort)", loadMs, cfg.storeRuns, 100);
+    };
+    // A file edited by hand may be in any order; one the program wrote is in list order.
+    const double shuffledMs = MedianMs(cfg.storeRuns, load);
+    Figure("load, lines in random order", shuffledMs, cfg.storeRuns, 100);
     saveMs = MedianMs(cfg.storeRuns, [&] {
         if (auto error = SaveSchedule(state)) std::printf("   save failed: %s\n", error->c_str());
     });
     Figure("save (safe save with fdatasync)", saveMs, cfg.storeRuns, 100);
+    const double writtenMs = MedianMs(cfg.storeRuns, load);
+    Figure("load, as the program writes it", writtenMs, cfg.storeRuns, 100);
     bigContent = JoinLines(state.schedule.Lines());
 
     const FixedClock clock(MakeLocalTime(kToday, 9, 0));
@@ -307,16 +311,24 @@ std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::st
     return run;
 }
 
-void CliOnHugeFile(const Config& cfg, const std::string& folder)
+void CliOnHugeFile(const Config& cfg, const std::string& folder, bool written)
 {
     if (cfg.cliPath.empty() || access(cfg.cliPath.c_str(), X_OK) != 0) {
         std::printf("c) skipped: no quendaris-cli at '%s' (pass its path as an argument)\n", cfg.cliPath.c_str());
         return;
     }
     fs::create_directories(folder);
-    {
-        LineMaker maker(2);
-        if (auto error = WriteTextLines(folder + "/Quendari.dat", maker.Lines(cfg.cliLines))) {
+    std::vector<std::string> lines = LineMaker(2).Lines(cfg.cliLines);
+    if (!written) {
+        if (auto error = WriteTextLines(folder + "/Quendari.dat", lines)) {
+            std::printf("c) cannot write the data file: %s\n", error->c_str());
+            return;
+        }
+    } else {
+        // The order the program keeps and writes its list in.
+        ScheduleList list;
+        list.Assign(std::move(lines));
+        if (auto error = WriteTextLines(folder + "/Quendari.dat", list.Lines())) {
             std::printf("c) cannot write the data file: %s\n", error->c_str());
             return;
         }
@@ -337,7 +349,8 @@ void CliOnHugeFile(const Config& cfg, const std::string& folder)
     }
     const double wallMs = Median(wall);
     const double peakMb = *std::max_element(peak.begin(), peak.end());
-    std::printf("c) quendaris-cli today on %zu lines (%.1f MB), %s\n", cfg.cliLines, MegaBytes(double(size)),
+    std::printf("c) quendaris-cli today on %zu lines (%.1f MB, %s), %s\n", cfg.cliLines, MegaBytes(double(size)),
+                written ? "as the program writes it" : "lines in random order",
                 WIFEXITED(status) ? ("exit status " + std::to_string(WEXITSTATUS(status))).c_str()
                                   : ("killed by signal " + std::to_string(WTERMSIG(status))).c_str());
     std::printf("   %-38s %9.1f ms  (median of %d; target < 1000 ms: %s)\n", "wall time", wallMs, cfg.cliRuns,
@@ -509,7 +522,8 @@ int main(int argc, char** argv)
     std::string content;
     StoreAndViews(cfg, temp + "/store", saveMs, content);
     std::fflush(stdout);
-    CliOnHugeFile(cfg, temp + "/huge");
+    CliOnHugeFile(cfg, temp + "/huge", true);
+    CliOnHugeFile(cfg, temp + "/shuffled", false);
     fs::remove_all(temp + "/huge");
     std::fflush(stdout);
     if (!content.empty()) KillDuringSaves(cfg, temp + "/kill", content, saveMs);

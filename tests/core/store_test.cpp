@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,50 @@ TEST(SafeSave, KilledSavesNeverLoseTheFileAndLeftoversAreCleaned)
     }
     RemoveStaleSaveFiles(dir.Path("Quendari.dat"));
     EXPECT_EQ(dir.Count(), 1u);
+}
+
+namespace {
+
+// The order by definition: fold single-byte ASCII capitals, keep both bytes of
+// two-byte characters, then compare bytes unsigned.
+std::string Folded(const std::string& line)
+{
+    std::string out = line;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
+            out[i] = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ScheduleList, LoadOrderMatchesTheDefinitionOnOddLines)
+{
+    // Short lines, shared 24-byte starts, letters as trail bytes, NULs: every
+    // case where a fast path could part from the plain definition.
+    const std::vector<std::string> pieces = {"", "a", "A", "Z", "z", "\x81\x41", "\x81\x61", "@@/@@/W4 00 4 ",
+                                             std::string(1, '\0'), "\xE0", "\x82\xA0", "24/05/08 03 1 ", " ", "b"};
+    std::mt19937 rng(7);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        const int parts = int(rng() % 6);
+        for (int p = 0; p < parts; ++p) line += pieces[rng() % pieces.size()];
+        lines.push_back(line);
+    }
+    std::vector<std::string> expected = lines;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(LineLess(lines[i], lines[i + 1]), Folded(lines[i]) < Folded(lines[i + 1])) << i;
+    ScheduleList list;
+    list.Assign(lines);
+    EXPECT_EQ(list.Lines(), expected);
+    list.Assign(expected);  // already in order: taken as it is
+    EXPECT_EQ(list.Lines(), expected);
 }

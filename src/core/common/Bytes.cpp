@@ -4,13 +4,17 @@
 
 namespace quendaris {
 
+bool IsTrailAt(std::string_view text, size_t offset)
+{
+    size_t run = 0;
+    while (run < offset && IsLeadByte(static_cast<unsigned char>(text[offset - run - 1]))) ++run;
+    return run % 2 == 1;
+}
+
 size_t FindOnBoundary(std::string_view text, std::string_view needle)
 {
-    if (needle.empty()) return 0;
-    for (size_t i = 0; i + needle.size() <= text.size();) {
-        if (text.compare(i, needle.size(), needle) == 0) return i;
-        i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    }
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1))
+        if (!IsTrailAt(text, at)) return at;
     return std::string_view::npos;
 }
 

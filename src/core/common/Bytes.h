@@ -24,6 +24,11 @@ inline std::string_view ColumnsFrom(std::string_view text, size_t from)
 // The byte at a 1-based position, or '\0' beyond the end.
 inline char Column(std::string_view text, size_t pos) { return pos >= 1 && pos <= text.size() ? text[pos - 1] : '\0'; }
 
+// True when the byte at a 0-based offset is the second byte of a two-byte
+// character. Reads backwards only over the run of lead-range bytes before it:
+// any other byte ends a character, so the run alternates lead, trail, ...
+bool IsTrailAt(std::string_view text, size_t offset);
+
 // Finds needle in text at a character boundary only, so the trail byte of a
 // two-byte character never starts a match. Returns a 0-based offset.
 size_t FindOnBoundary(std::string_view text, std::string_view needle);

@@ -6,15 +6,9 @@
 namespace quendaris {
 namespace {
 
-std::optional<std::chrono::year_month_day> StoredDate(std::string_view yymmdd)
+bool IsAnyYearMonthDay(std::string_view monthDay)  // "MM/DD" valid in some year: 2000 was a leap year
 {
-    auto full = FullDateText(yymmdd);
-    return full ? ReadDate(*full) : std::nullopt;
-}
-
-bool IsAnyYearMonthDay(std::string_view monthDay)  // "MM/DD" valid in some year
-{
-    return ReadDate("2000/" + std::string(monthDay)).has_value() && monthDay.size() == 5;
+    return monthDay.size() == 5 && DateInYear(2000, monthDay).has_value();
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ std::vector<std::string> LineProblems(std::string_view line)
     const std::string_view tag = Columns(line, 7, 8);
     switch (*kind) {
     case 1:
-        if (!StoredDate(key)) problems.push_back("date (columns 1-8) is not a valid YY/MM/DD date");
+        if (!ReadStoredDate(key)) problems.push_back("date (columns 1-8) is not a valid YY/MM/DD date");
         break;
     case 2:
         if (Columns(line, 1, 3) != "@@/" || !IsAnyYearMonthDay(Columns(line, 4, 8)))
@@ -65,14 +59,14 @@ std::vector<std::string> LineProblems(std::string_view line)
             problems.push_back("n-th weekday key must be @@/@@/ and A-F with 1-7");
         break;
     case 6: {
-        auto end = StoredDate(key);
+        auto end = ReadStoredDate(key);
         if (!end) problems.push_back("end date (columns 1-8) is not a valid YY/MM/DD date");
         auto startText = PeriodStartText(line);
         if (!HasStartMarker(line) || !startText) {
             problems.push_back("period has no start marker");
             break;
         }
-        auto start = StoredDate(*startText);
+        auto start = ReadStoredDate(*startText);
         if (!start)
             problems.push_back("start date after the marker is not a valid YY/MM/DD date");
         else if (end && std::chrono::sys_days{*start} > std::chrono::sys_days{*end})

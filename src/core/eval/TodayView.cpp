@@ -29,13 +29,6 @@ void AddRow(std::vector<ViewRow>& rows, std::string_view head, std::string_view 
     rows.push_back({std::string(head), std::string(text)});
 }
 
-std::optional<year_month_day> ReadStoredDate(std::string_view yymmdd)
-{
-    auto full = FullDateText(yymmdd);
-    if (!full) return std::nullopt;
-    return ReadDate(*full);
-}
-
 int DaysBetween(year_month_day from, year_month_day to) { return int((sys_days{to} - sys_days{from}).count()); }
 
 class TodayBuilder {
@@ -154,7 +147,7 @@ private:
             return date;
         }
         case 2:
-            return ReadDate(std::to_string(year) + "/" + std::string(Columns(line, 4, 8)));
+            return DateInYear(year, Columns(line, 4, 8));
         case 3: {
             auto dd = ReadNumber(Columns(line, 7, 8));
             if (!dd || *dd < 1) return std::nullopt;
@@ -185,11 +178,8 @@ std::optional<bool> IsDueToday(std::string_view line, const Today& today)
     if (!kind) return std::nullopt;
     switch (*kind) {
     case 1:
-    case 6: {
-        auto full = FullDateText(ScheduleLine::DateKey(line));
-        if (!full) return std::nullopt;
-        return *full == today.text;
-    }
+    case 6:
+        return StoredDateIs(ScheduleLine::DateKey(line), today.text);
     case 2:
         return Columns(line, 4, 8) == Columns(today.text, 6, 10);
     case 3:

@@ -38,11 +38,6 @@ private:
     int first_;
 };
 
-std::optional<year_month_day> MonthDayIn(int year, std::string_view monthDay)
-{
-    return ReadDate(std::to_string(year) + "/" + std::string(monthDay));
-}
-
 // FillWeekList's scratch lines: prefix + the rest of the source line. Returns false
 // when a one-off entry's date is unreadable (the stored-entry scan stops there).
 void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
@@ -56,7 +51,7 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
     if (!in.settings.ONEVENT) {
         for (const auto& line : in.builtIns) {
             if (line.find_first_not_of(' ') == std::string::npos) continue;
-            auto d = MonthDayIn(year, Columns(line, 4, 8));
+            auto d = DateInYear(year, Columns(line, 4, 8));
             if (d && window.Contains(*d)) scratch.push_back(WeekPrefix(*d, marks.builtIn) + std::string(ColumnsFrom(line, 11)));
         }
     }
@@ -68,19 +63,18 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         const std::string* mark = &marks.recurring;
         if (kind == "1") {
             mark = &marks.standard;
-            auto full = FullDateText(ScheduleLine::DateKey(line));
-            auto d = full ? ReadDate(*full) : std::nullopt;
+            auto d = ReadStoredDate(ScheduleLine::DateKey(line));
             if (!d) {
                 messages.push_back(BadFormatMessage());
                 break;
             }
             if (window.Contains(*d)) shownOn = d;
         } else if (kind == "2") {
-            auto d = MonthDayIn(year, Columns(line, 4, 8));
+            auto d = DateInYear(year, Columns(line, 4, 8));
             if (d && window.Contains(*d)) {
                 shownOn = d;
             } else if (unsigned(today.date.month()) == 12 && Columns(line, 4, 5) == "01") {
-                auto next = MonthDayIn(year + 1, Columns(line, 4, 8));
+                auto next = DateInYear(year + 1, Columns(line, 4, 8));
                 if (next && window.Contains(*next)) shownOn = next;
             }
         } else if (kind == "3") {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,18 +12,61 @@
 
 namespace quendaris {
 
+namespace {
+
+// Cuts lines out of the bytes as they arrive, so a large file is never held
+// twice. A CR at the end of one chunk may pair with an LF at the start of the next.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::vector<std::string>& lines) : lines_(lines) {}
+
+    void Feed(std::string_view bytes)
+    {
+        size_t start = 0;
+        if (pendingCr_ && !bytes.empty()) {
+            pendingCr_ = false;
+            if (bytes[0] == '\n') start = 1;
+        }
+        for (size_t i = start; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c != '\r' && c != '\n') continue;
+            partial_.append(bytes.data() + start, i - start);
+            lines_.push_back(std::move(partial_));
+            partial_.clear();
+            if (c == '\r') {
+                if (i + 1 == bytes.size()) {
+                    pendingCr_ = true;
+                } else if (bytes[i + 1] == '\n') {
+                    ++i;
+                }
+            }
+            start = i + 1;
+        }
+        partial_.append(bytes.data() + start, bytes.size() - start);
+    }
+
+    // A last line without an ending counts too.
+    void Finish()
+    {
+        if (!partial_.empty()) lines_.push_back(std::move(partial_));
+        partial_.clear();
+    }
+
+private:
+    std::vector<std::string>& lines_;
+    std::string partial_;
+    bool pendingCr_ = false;
+};
+
+}  // namespace
+
 std::vector<std::string> SplitLines(std::string_view bytes)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    lines.reserve(size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    LineSplitter splitter(lines);
+    splitter.Feed(bytes);
+    splitter.Finish();
     return lines;
 }
 
@@ -38,28 +82,30 @@ ReadResult ReadTextLines(const std::string& path)
         return result;
     }
     result.exists = true;
-    std::string bytes;
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
         result.error = path + ": " + std::strerror(EISDIR);
         return result;
     }
-    if (st.st_size > 0) bytes.reserve(size_t(st.st_size));
-    char buf[1 << 16];
+    // Room for short lines; untouched capacity costs nothing.
+    if (st.st_size > 0) result.lines.reserve(size_t(st.st_size) / 16 + 16);
+    LineSplitter splitter(result.lines);
+    std::vector<char> buf(size_t(1) << 16);
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        ssize_t n = read(fd, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             result.error = path + ": " + std::strerror(errno);
+            result.lines.clear();
             close(fd);
             return result;
         }
         if (n == 0) break;
-        bytes.append(buf, size_t(n));
+        splitter.Feed(std::string_view(buf.data(), size_t(n)));
     }
     close(fd);
-    result.lines = SplitLines(bytes);
+    splitter.Finish();
     return result;
 }
 

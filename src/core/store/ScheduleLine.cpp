@@ -1,6 +1,7 @@
 #include "core/store/ScheduleLine.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/common/Sjis.h"
 
@@ -27,6 +28,47 @@ std::optional<std::string> FullDateText(std::string_view yymmdd)
     auto year = ReadNumber(Columns(yymmdd, 1, 2));
     if (!year || yymmdd.size() < 2) return std::nullopt;
     return std::string(*year >= 90 && *year <= 99 ? "19" : "20") + std::string(yymmdd);
+}
+
+namespace {
+
+const char* Century(std::string_view yymmdd)
+{
+    auto year = ReadNumber(Columns(yymmdd, 1, 2));
+    if (!year || yymmdd.size() < 2) return nullptr;
+    return *year >= 90 && *year <= 99 ? "19" : "20";
+}
+
+}  // namespace
+
+std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullDate)
+{
+    const char* century = Century(yymmdd);
+    if (!century) return std::nullopt;
+    return fullDate.size() == yymmdd.size() + 2 && fullDate.substr(0, 2) == century && fullDate.substr(2) == yymmdd;
+}
+
+std::optional<std::chrono::year_month_day> ReadStoredDate(std::string_view yymmdd)
+{
+    const char* century = Century(yymmdd);
+    if (!century) return std::nullopt;
+    char buf[64];
+    if (yymmdd.size() + 2 > sizeof buf) return ReadDate(std::string(century) + std::string(yymmdd));
+    std::memcpy(buf, century, 2);
+    std::memcpy(buf + 2, yymmdd.data(), yymmdd.size());
+    return ReadDate(std::string_view(buf, yymmdd.size() + 2));
+}
+
+std::optional<std::chrono::year_month_day> DateInYear(int year, std::string_view monthDay)
+{
+    const size_t slash = monthDay.find('/');
+    if (slash == std::string_view::npos || monthDay.find('/', slash + 1) != std::string_view::npos) return std::nullopt;
+    auto m = ReadNumber(monthDay.substr(0, slash));
+    auto d = ReadNumber(monthDay.substr(slash + 1));
+    if (!m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+    std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(*m)}, std::chrono::day{unsigned(*d)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
 }
 
 std::optional<std::chrono::year_month_day> ReadDate(std::string_view text)

@@ -37,6 +37,16 @@ std::optional<std::string> FullDateText(std::string_view yymmdd);
 // Reads "yyyy/mm/dd" (year, month, day separated by "/") as a real calendar day.
 std::optional<std::chrono::year_month_day> ReadDate(std::string_view text);
 
+// A stored YY/MM/DD read by the two-digit-year rule as a calendar day.
+std::optional<std::chrono::year_month_day> ReadStoredDate(std::string_view yymmdd);
+
+// "MM/DD" (month and day separated by "/") in the given year, when that day exists.
+std::optional<std::chrono::year_month_day> DateInYear(int year, std::string_view monthDay);
+
+// True when the two-digit-year reading of a stored YY/MM/DD is exactly the given "yyyy/mm/dd".
+// Nothing when the year is not a number.
+std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullDate);
+
 // "yyyy/mm/dd" of a calendar day.
 std::string DateText(std::chrono::year_month_day date);
 

@@ -1,34 +1,47 @@
 #include "core/store/ScheduleList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
 
 namespace quendaris {
 
+namespace {
+
+inline unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// First offset from `from` where the two texts differ byte for byte (n when none).
+inline size_t FirstDifference(std::string_view a, std::string_view b, size_t from, size_t n)
+{
+    size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
 bool LineLess(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
-    bool trail = false;  // the previous (equal) byte was a lead byte
-    for (size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (trail) {
-            trail = false;
-            if (x != y) return x < y;
-            continue;
-        }
-        if (IsLeadByte(x) || IsLeadByte(y)) {
-            if (x != y) return x < y;
-            trail = true;
-            continue;
-        }
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-        if (x != y) return x < y;
+    for (size_t i = 0;; ++i) {
+        i = FirstDifference(a, b, i, n);
+        if (i == n) return a.size() < b.size();
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        // The prefixes are equal but for letter case, and letters are never lead
+        // bytes, so both texts have the same character boundaries up to here.
+        if (IsLeadByte(x) || IsLeadByte(y) || IsTrailAt(a, i)) return x < y;
+        if (FoldAscii(x) != FoldAscii(y)) return FoldAscii(x) < FoldAscii(y);
     }
-    return a.size() < b.size();
 }
 
 size_t SortedLines::Add(std::string line)
@@ -42,8 +55,50 @@ size_t SortedLines::Add(std::string line)
 void SortedLines::Assign(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
-    std::stable_sort(lines_.begin(), lines_.end(),
-                     [](const std::string& l, const std::string& r) { return LineLess(l, r); });
+    // A file the program wrote is usually in order already.
+    if (std::is_sorted(lines_.begin(), lines_.end(), [](const std::string& l, const std::string& r) { return LineLess(l, r); }))
+        return;
+    // Sort small fixed keys that hold the folded first 24 bytes, so most
+    // comparisons never touch the lines themselves; equal keys fall back to
+    // the full comparison. The keys order exactly as LineLess does: a shorter
+    // line padded with zeros never sorts after a longer one it begins.
+    constexpr size_t kKeyBytes = 24;
+    struct Key {
+        std::uint64_t part[3];
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(lines_.size());
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        unsigned char folded[kKeyBytes] = {};
+        const size_t n = std::min(line.size(), kKeyBytes);
+        for (size_t j = 0; j < n; ++j) {
+            const auto c = static_cast<unsigned char>(line[j]);
+            if (IsLeadByte(c)) {
+                folded[j] = c;
+                if (++j < n) folded[j] = static_cast<unsigned char>(line[j]);
+            } else {
+                folded[j] = FoldAscii(c);
+            }
+        }
+        Key& key = keys[i];
+        for (size_t p = 0; p < 3; ++p) {
+            key.part[p] = 0;
+            for (size_t j = 0; j < 8; ++j) key.part[p] = (key.part[p] << 8) | folded[p * 8 + j];
+        }
+        key.index = std::uint32_t(i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+        for (size_t p = 0; p < 3; ++p)
+            if (a.part[p] != b.part[p]) return a.part[p] < b.part[p];
+        return LineLess(lines_[a.index], lines_[b.index]);
+    });
+    // Copy the lines out in their new order, so that walking the list walks
+    // memory in order too: every view reads every line several times.
+    std::vector<std::string> sorted;
+    sorted.reserve(lines_.size());
+    for (const Key& k : keys) sorted.emplace_back(lines_[k.index]);
+    lines_ = std::move(sorted);
 }
 
 size_t SortedLines::IndexOfFirst(std::string_view line) const
