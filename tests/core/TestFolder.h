@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace quendaris::testing {
 
 class TestFolder {
@@ -39,6 +41,20 @@ public:
 
 private:
     std::string path_;
+};
+
+// Names each test's files inside a fresh temporary folder.
+class FolderTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return dir_.Path(name); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        dir_.Write(name, bytes);
+        return PathOf(name);
+    }
+    std::string ReadFile(const std::string& path) const { return dir_.Read(std::filesystem::path(path).filename()); }
+
+    TestFolder dir_;
 };
 
 }  // namespace quendaris::testing

@@ -46,19 +46,7 @@ TEST(ProfileNumber, DecimalAndThreeHexFormsElseNothing)
     for (const auto& c : cases) EXPECT_EQ(ParseProfileNumber(c.text), c.value) << "text: " << c.text;
 }
 
-// Names each test's files inside a fresh temporary folder.
-class ProfileFileTest : public ::testing::Test {
-protected:
-    std::string PathOf(const std::string& name) const { return dir_.Path(name); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        dir_.Write(name, bytes);
-        return PathOf(name);
-    }
-    std::string ReadFile(const std::string& path) const { return dir_.Read(std::filesystem::path(path).filename()); }
-
-    quendaris::testing::TestFolder dir_;
-};
+class ProfileFileTest : public quendaris::testing::FolderTest {};
 
 TEST_F(ProfileFileTest, ValuesAreTrimmedUnquotedAndConvertedWithDefaults)
 {

@@ -52,19 +52,7 @@ TEST(SettingsDefaults, TemplateLinesAreTheFixedNinetyOneColumnChart)
     EXPECT_EQ(s.FNTNAME, Sj("ＭＳ Ｐゴシック"));
 }
 
-// Names each test's files inside a fresh temporary folder.
-class SettingsTest : public ::testing::Test {
-protected:
-    std::string PathOf(const std::string& name) const { return dir_.Path(name); }
-    std::string WriteFile(const std::string& name, const std::string& bytes) const
-    {
-        dir_.Write(name, bytes);
-        return PathOf(name);
-    }
-    std::string ReadFile(const std::string& path) const { return dir_.Read(std::filesystem::path(path).filename()); }
-
-    quendaris::testing::TestFolder dir_;
-};
+class SettingsTest : public quendaris::testing::FolderTest {};
 
 TEST_F(SettingsTest, NoFileLoadsTheDefaults)
 {
