@@ -118,10 +118,7 @@ Validation ValidateScheduleList(const std::vector<std::string>& lines)
     Validation v;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (Column(lines[i], 9) == '*') ++v.hidden;
-        if (!IsWellFormedLine(lines[i])) {
-            v.wellFormed = false;
-            v.badIndexes.push_back(i);
-        }
+        if (!IsWellFormedLine(lines[i])) v.wellFormed = false;
     }
     return v;
 }

@@ -46,7 +46,6 @@ using ScheduleList = SortedLines;
 struct Validation {
     bool wellFormed = true;
     int hidden = 0;
-    std::vector<size_t> badIndexes;  // list indexes of the lines that fail
 };
 
 // Column 9 must be " " or "*", columns 12 and 14 blanks; nothing else is looked at here.
