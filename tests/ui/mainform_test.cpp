@@ -18,6 +18,7 @@
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/ImeMode.h"
 #include "ui/shell/QtText.h"
 
 using namespace quendaris;
@@ -176,6 +177,29 @@ private slots:
         QVERIFY(!f->TodayButton->isEnabled());
         f->FormActivate();  // e.g. after a dialog closed
         QVERIFY(!f->WeekButton->isEnabled());
+    }
+
+    void todaysViewSetsTheInputMethodModesOfTheSetupWindow()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", kSchedule);
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nIMEAUTO=1\r\nDSPMESG=0\r\n");
+        TestProgram t(folder, 2024y / 5 / 8);
+        TSetUpForm* s = t.program.setUpForm;
+        t.program.mainForm->FormActivate();
+        QCOMPARE(GetImeMode(s->InputEdit), ImeMode::Open);
+        QCOMPARE(GetImeMode(s->SchdListBox), ImeMode::Closed);
+        QVERIFY(s->ImeCheckBox->isChecked());
+        s->ShowPage(0);
+        s->SchdListBox->setFocus();
+        QFocusEvent focusIn(QEvent::FocusIn);
+        QCoreApplication::sendEvent(s->SchdListBox, &focusIn);
+        QVERIFY(!s->SchdListBox->testAttribute(Qt::WA_InputMethodEnabled));
+
+        t.program.state.settings.IMEAUTO = false;
+        t.program.mainForm->TodayButtonClick();
+        QCOMPARE(GetImeMode(s->SchdListBox), ImeMode::NoPreference);
+        s->hide();
     }
 
     void legendLinesAreSeparatedByCarriageReturnsAlone()

@@ -13,6 +13,7 @@
 #include "core/common/Sjis.h"
 #include "core/shell/AppState.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/ImeMode.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -230,6 +231,9 @@ void TSetUpForm::MirrorSettings()
     FixCheckBox->setChecked(s.ONEVENT);
     BioCheckBox->setChecked(s.BIODISP);
     MsgCheckBox->setChecked(s.DSPMESG);
+    // The modes take effect the next time each control gets the focus.
+    SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
+    SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);
     if (auto* b = MsgRadioButtons->button(s.USEMESG)) {
         b->setChecked(true);
     } else {
