@@ -199,8 +199,7 @@ std::optional<year_month_day> ReadBirthday(std::string_view text)
     if (slash == std::string_view::npos) return std::nullopt;
     auto year = ReadNumber(text.substr(0, slash));
     if (!year || *year < 0) return std::nullopt;
-    int fullYear = *year;
-    if (*year < 100) fullYear += (*year >= 90 ? 1900 : 2000);
+    const int fullYear = *year < 100 ? FullYear(*year) : *year;
     return ReadDate(std::to_string(fullYear) + std::string(text.substr(slash)));
 }
 

@@ -23,23 +23,24 @@ std::optional<std::string_view> PeriodStartText(std::string_view line)
     return line.substr(at + bare.size()).substr(0, 8);
 }
 
-std::optional<std::string> FullDateText(std::string_view yymmdd)
-{
-    auto year = ReadNumber(Columns(yymmdd, 1, 2));
-    if (!year || yymmdd.size() < 2) return std::nullopt;
-    return std::string(*year >= 90 && *year <= 99 ? "19" : "20") + std::string(yymmdd);
-}
-
 namespace {
 
 const char* Century(std::string_view yymmdd)
 {
     auto year = ReadNumber(Columns(yymmdd, 1, 2));
     if (!year || yymmdd.size() < 2) return nullptr;
-    return *year >= 90 && *year <= 99 ? "19" : "20";
+    return FullYear(*year) < 2000 ? "19" : "20";
 }
 
 }  // namespace
+
+std::optional<std::string> FullDateText(std::string_view yymmdd)
+{
+    const char* century = Century(yymmdd);
+    if (!century) return std::nullopt;
+    return century + std::string(yymmdd);
+}
+
 
 std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullDate)
 {

@@ -30,7 +30,10 @@ const std::string& StartMarker();
 std::optional<std::string_view> PeriodStartText(std::string_view line);
 bool HasStartMarker(std::string_view line);
 
-// The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY. Returns "yyyy/mm/dd",
+// The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY.
+constexpr int FullYear(int twoDigitYear) { return twoDigitYear + (twoDigitYear >= 90 && twoDigitYear <= 99 ? 1900 : 2000); }
+
+// FullDateText of a stored YY/MM/DD: "yyyy/mm/dd",
 // or nothing when the year is not a number.
 std::optional<std::string> FullDateText(std::string_view yymmdd);
 
