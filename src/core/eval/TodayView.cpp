@@ -18,12 +18,6 @@ const std::string& EmptyScheduleMessage()
     return text;
 }
 
-// TempListBox: the sorted scratch list the sections gather into.
-void SortScratch(std::vector<std::string>& lines)
-{
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return LineLess(a, b); });
-}
-
 void AddRow(std::vector<ViewRow>& rows, std::string_view head, std::string_view text)
 {
     rows.push_back({std::string(head), std::string(text)});
@@ -55,7 +49,7 @@ public:
             }
             if (*due) scratch.push_back(line);
         }
-        SortScratch(scratch);
+        SortLines(scratch);  // TempListBox keeps its lines in order
         for (const auto& line : scratch) AddRow(rows_, ScheduleLine::Header(line), ScheduleLine::Body(line));
     }
 
@@ -82,7 +76,7 @@ public:
             }
             if (*due) scratch.push_back(std::move(shown));
         }
-        SortScratch(scratch);
+        SortLines(scratch);  // TempListBox keeps its lines in order
         for (const auto& line : scratch) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
     }
 
@@ -114,7 +108,7 @@ public:
             const int k = DaysBetween(today_.date, *date);
             if (k >= 1 && k <= *lead) scratch.push_back(PadLeft(std::to_string(k), 2) + line);
         }
-        SortScratch(scratch);
+        SortLines(scratch);  // TempListBox keeps its lines in order
         for (const auto& entry : scratch) {
             std::string_view stored = std::string_view(entry).substr(2);
             AddRow(rows_, ScheduleLine::Header(stored), open + entry.substr(0, 2) + close + std::string(ScheduleLine::Body(stored)));

@@ -95,7 +95,7 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         if (shownOn) scratch.push_back(WeekPrefix(*shownOn, *mark) + line);
     }
 
-    std::stable_sort(scratch.begin(), scratch.end(), [](const std::string& a, const std::string& b) { return LineLess(a, b); });
+    SortLines(scratch);  // TempListBox keeps its lines in order
     rows.clear();
     rows.reserve(scratch.size());
     for (const auto& entry : scratch) {

@@ -52,11 +52,10 @@ size_t SortedLines::Add(std::string line)
     return size_t(at - lines_.begin());
 }
 
-void SortedLines::Assign(std::vector<std::string> lines)
+void SortLines(std::vector<std::string>& lines)
 {
-    lines_ = std::move(lines);
-    // A file the program wrote is usually in order already.
-    if (std::is_sorted(lines_.begin(), lines_.end(), [](const std::string& l, const std::string& r) { return LineLess(l, r); }))
+    // A file the program wrote is usually in order already, and scratch lists often are.
+    if (std::is_sorted(lines.begin(), lines.end(), [](const std::string& l, const std::string& r) { return LineLess(l, r); }))
         return;
     // Sort small fixed keys that hold the folded first 24 bytes, so most
     // comparisons never touch the lines themselves; equal keys fall back to
@@ -67,9 +66,9 @@ void SortedLines::Assign(std::vector<std::string> lines)
         std::uint64_t part[3];
         std::uint32_t index;
     };
-    std::vector<Key> keys(lines_.size());
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const std::string& line = lines_[i];
+    std::vector<Key> keys(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         unsigned char folded[kKeyBytes] = {};
         const size_t n = std::min(line.size(), kKeyBytes);
         for (size_t j = 0; j < n; ++j) {
@@ -88,17 +87,23 @@ void SortedLines::Assign(std::vector<std::string> lines)
         }
         key.index = std::uint32_t(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&lines](const Key& a, const Key& b) {
         for (size_t p = 0; p < 3; ++p)
             if (a.part[p] != b.part[p]) return a.part[p] < b.part[p];
-        return LineLess(lines_[a.index], lines_[b.index]);
+        return LineLess(lines[a.index], lines[b.index]);
     });
     // Copy the lines out in their new order, so that walking the list walks
     // memory in order too: every view reads every line several times.
     std::vector<std::string> sorted;
-    sorted.reserve(lines_.size());
-    for (const Key& k : keys) sorted.emplace_back(lines_[k.index]);
-    lines_ = std::move(sorted);
+    sorted.reserve(lines.size());
+    for (const Key& k : keys) sorted.emplace_back(lines[k.index]);
+    lines = std::move(sorted);
+}
+
+void SortedLines::Assign(std::vector<std::string> lines)
+{
+    lines_ = std::move(lines);
+    SortLines(lines_);
 }
 
 size_t SortedLines::IndexOfFirst(std::string_view line) const

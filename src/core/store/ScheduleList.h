@@ -12,6 +12,10 @@ namespace quendaris {
 // letters fold; both bytes of a two-byte character compare as they are.
 bool LineLess(std::string_view a, std::string_view b);
 
+// Sorts lines into LineLess order, keeping lines that compare equal in the
+// order they came (so sorting equals adding them one by one).
+void SortLines(std::vector<std::string>& lines);
+
 // A list kept in LineLess order as lines enter it; used for the store and for
 // the sorted scratch lists of the views.
 class SortedLines {
