@@ -22,7 +22,6 @@ class FixedClock : public Clock {
 public:
     explicit FixedClock(LocalTime now) : now_(now) {}
     LocalTime Now() const override { return now_; }
-    void Set(LocalTime now) { now_ = now; }
 
 private:
     LocalTime now_;

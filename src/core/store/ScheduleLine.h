@@ -10,8 +10,6 @@
 
 namespace quendaris {
 
-enum class Kind { Standard = 1, EveryYear, EveryMonth, EveryWeek, NthWeekday, Period };
-
 constexpr size_t kHeaderLength = 14;
 
 struct ScheduleLine {

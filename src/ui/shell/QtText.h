@@ -1,7 +1,6 @@
 #pragma once
 // The edge between the CP932 bytes of the rules and Qt's Unicode strings.
 #include <QString>
-#include <optional>
 #include <string>
 
 #include "core/common/Sjis.h"
@@ -11,7 +10,5 @@ namespace quendaris {
 inline QString Qs(const std::string& cp932) { return QString::fromStdString(ToUtf8(cp932)); }
 // The program's own literal texts, written in UTF-8 here.
 inline QString Qu(const char* utf8) { return QString::fromUtf8(utf8); }
-// Typed text to CP932; nothing when a character has no CP932 form.
-inline std::optional<std::string> ToCp932(const QString& text) { return EncodeCp932(text.toStdString()); }
 
 }  // namespace quendaris
