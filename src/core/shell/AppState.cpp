@@ -23,11 +23,14 @@ std::optional<std::string> LoadSchedule(AppState& state)
 {
     auto read = ReadTextLines(state.paths.data);
     state.schedule.Assign(std::move(read.lines));
+    state.dataReadError = read.error;
     return read.error;
 }
 
 std::optional<std::string> SaveSchedule(const AppState& state)
 {
+    if (state.dataReadError)
+        return *state.dataReadError + "\nこのファイルを読み込めなかったため、上書きしないよう保存を取りやめました";
     return WriteTextLines(state.paths.data, state.schedule.Lines());
 }
 

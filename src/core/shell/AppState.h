@@ -21,6 +21,9 @@ struct AppState {
     BuiltInEvents builtIns {};
     bool firstActivation = true;
     bool hiddenBlinkOn = false;
+    // Set when the data file exists but could not be read: the store then
+    // lacks the user's entries, so no save may replace that file.
+    std::optional<std::string> dataReadError;
 };
 
 // Start-up values from the clock's date, the three paths in the given folder,
@@ -35,6 +38,7 @@ void FillBuiltInEvents(AppState& state);
 std::optional<std::string> LoadSchedule(AppState& state);
 
 // Writes the whole store to the data file; the system's error text on failure.
+// Refuses (with the reason) while the data file that exists could not be read.
 std::optional<std::string> SaveSchedule(const AppState& state);
 
 }  // namespace quendaris

@@ -1,111 +1,11 @@
 #!/usr/bin/env bash
-# Runs quendaris-cli the way a user would, on data folders made here, and
-# compares whole outputs (stdout, stderr, exit status) with the text below.
-# Every run also checks that the program left its folder exactly as it was:
-# the companion only ever reads the data and settings files.
+# The reading commands (check, today, week, heading), the common options and
+# odd bytes. Every run also checks that the program left its folder exactly as
+# it was: these commands only ever read the data and settings files.
 #
-#   cli_tests.sh /path/to/quendaris-cli
-#
-# Fixtures are written as UTF-8 here and turned into CP932 with iconv; the
-# program prints UTF-8, so the expected texts are UTF-8 too.
+#   views_test.sh /path/to/quendaris-cli
 set -u
-
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 /path/to/quendaris-cli" >&2
-    exit 2
-fi
-CLI=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK/no-home" LC_ALL=C
-
-passed=0
-failed=0
-
-EMPTY_MSG='スケジュールが空です．「スケジュールの登録」画面で確認してください.'
-BAD_MSG='不正な形式の予定データが含まれています．「スケジュールの登録」画面で確認してください.'
-
-# --- helpers -------------------------------------------------------------------
-
-ok() { passed=$((passed + 1)); }
-not_ok() {
-    failed=$((failed + 1))
-    printf 'FAIL: %s\n' "$1"
-    if [ $# -gt 1 ]; then printf '%s\n' "$2" | head -40 | sed 's/^/    /'; fi
-}
-
-# dat DIR LINE... : a data file of these lines, CP932 with CR LF.
-dat() {
-    mkdir -p "$1"
-    local dir=$1
-    shift
-    if [ $# -eq 0 ]; then : >"$dir/Quendari.dat"; return; fi
-    printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932 >"$dir/Quendari.dat" || not_ok "fixture $dir is not CP932-clean"
-}
-
-# raw DIR FORMAT : a data file of exact bytes (printf escapes).
-raw() {
-    mkdir -p "$1"
-    # shellcheck disable=SC2059
-    printf -- "$2" >"$1/Quendari.dat"
-}
-
-# ini DIR KEY=VALUE... : a settings file with these keys in [INIT].
-ini() {
-    mkdir -p "$1"
-    local dir=$1
-    shift
-    { printf '[INIT]\r\n'; printf '%s\r\n' "$@"; } >"$dir/Quendari.ini"
-}
-
-# What a folder holds, down to inode, size, modification time and content.
-snapshot() {
-    find "$1" -mindepth 1 -printf '%P %y %i %s %T@\n' -type f -exec sha256sum {} +
-}
-
-# run_in DIR CMD... : runs CMD (in $CWD when set) with stdout/stderr to files,
-# sets RC, and checks that DIR is unchanged afterwards.
-run_in() {
-    local dir=$1
-    shift
-    local before after
-    before=$(snapshot "$dir")
-    (cd "${CWD:-$WORK}" && "$@") >"$WORK/out" 2>"$WORK/err"
-    RC=$?
-    after=$(snapshot "$dir")
-    if [ "$before" = "$after" ]; then
-        ok
-    else
-        not_ok "$* changed $dir" "$(diff <(echo "$before") <(echo "$after"))"
-    fi
-}
-
-# run DIR ARGS... : the program on the folder DIR.
-run() {
-    local dir=$1
-    shift
-    run_in "$dir" "$CLI" --dir "$dir" "$@"
-}
-
-# expect NAME STATUS <<EOF : compares the last run with the text on stdin:
-# the expected stdout, then a line "--- stderr" and the expected stderr.
-expect() {
-    local name=$1 want_rc=$2
-    awk -v o="$WORK/want_out" -v e="$WORK/want_err" '
-        BEGIN { f = o; printf "" > o; printf "" > e }
-        $0 == "--- stderr" { f = e; next }
-        { print > f }'
-    local problems=""
-    [ "$RC" = "$want_rc" ] || problems+="exit status $RC, expected $want_rc"$'\n'
-    cmp -s "$WORK/out" "$WORK/want_out" || problems+="stdout:"$'\n'"$(diff "$WORK/want_out" "$WORK/out")"$'\n'
-    cmp -s "$WORK/err" "$WORK/want_err" || problems+="stderr:"$'\n'"$(diff "$WORK/want_err" "$WORK/err")"$'\n'
-    if [ -z "$problems" ]; then ok; else not_ok "$name" "$problems"; fi
-}
-
-# Makes tabs and NUL bytes of the last stdout visible for comparison.
-show_tabs() { sed 's/\t/<TAB>/g' "$WORK/out" >"$WORK/out.t" && mv "$WORK/out.t" "$WORK/out"; }
-show_nuls() { tr '\0' '~' <"$WORK/out" >"$WORK/out.t" && mv "$WORK/out.t" "$WORK/out"; }
+. "$(dirname "$0")/lib.sh" "$@"
 
 # --- check: a good file --------------------------------------------------------
 
@@ -301,7 +201,7 @@ EOF
 for help in --help -h "--dir $WORK/nope --help"; do
     # shellcheck disable=SC2086
     run_in "$WORK/empty" "$CLI" $help
-    if [ "$RC" = 0 ] && [ ! -s "$WORK/err" ] && [ "$(head -1 "$WORK/out")" = 'Usage: quendaris-cli [options] COMMAND' ] &&
+    if [ "$RC" = 0 ] && [ ! -s "$WORK/err" ] && [ "$(head -1 "$WORK/out")" = 'Usage: quendaris-cli [options] COMMAND [ARGUMENTS]' ] &&
         grep -q '^  heading VIEW' "$WORK/out" && grep -q '^  --headers' "$WORK/out"; then
         ok
     else
@@ -693,7 +593,4 @@ for ((f = 0; f < 30; f++)); do
     fi
 done
 
-# --- summary -----------------------------------------------------------------------------
-
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -1,0 +1,89 @@
+#pragma once
+// What every command of quendaris-cli shares: the parsed common options, the
+// program's folder and state, the clock, and the small printing helpers.
+// Each command lives in its own file and registers itself with
+// RegisterCommand, so commands never step on each other.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/shell/AppState.h"
+#include "core/shell/Clock.h"
+#include "core/shell/InstanceGuard.h"
+
+namespace quendaris::cli {
+
+struct CliContext {
+    std::string command;
+    // What followed the command, minus the common options, in order.
+    std::vector<std::string> args;
+    bool headers = false;  // --headers
+    std::string dir;       // --dir, empty: the program's folder
+    std::optional<std::chrono::year_month_day> dateOption;
+    std::optional<std::pair<int, int>> timeOption;
+
+    // Set by OpenFolder.
+    std::string folder;
+    std::chrono::year_month_day date{};
+    std::unique_ptr<FixedClock> clock;
+    AppState state;
+    std::unique_ptr<InstanceGuard> writerGuard;
+
+    // Checks the folder, fixes the clock and prepares the start-up values
+    // (settings read when present; the store is not loaded). An exit status
+    // when the folder cannot be used.
+    std::optional<int> OpenFolder();
+
+    // For commands that write: the program's single-instance lock, held until
+    // the process ends, so the window can never save an older list over this
+    // change. An exit status (2) when the program or another writer holds it.
+    std::optional<int> TakeWriterLock();
+};
+
+struct CommandInfo {
+    const char* name;
+    int order;          // place in the help text
+    const char* usage;  // lines for the help text, each starting with two blanks
+    int (*run)(CliContext&);
+};
+
+struct RegisterCommand {
+    explicit RegisterCommand(CommandInfo info);
+};
+const std::vector<CommandInfo>& Commands();
+
+// "quendaris-cli: TEXT" and the hint to --help on stderr; returns 2.
+int UsageError(const std::string& text);
+// "quendaris-cli: TEXT" on stderr; returns the status given.
+int Fail(const std::string& text, int status = 2);
+
+// CP932 messages to stderr as UTF-8, one per line (line breaks become blanks).
+void PrintMessages(const std::vector<std::string>& cp932Messages);
+// UTF-8 text to stdout as it is, flushed.
+void WriteOut(const std::string& utf8);
+
+// Reads a command's own arguments: options with or without a value, then the
+// positional ones. "--" ends the options, so a text may start with "-".
+class ArgReader {
+public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    // Takes "--name" when present (removing it); true when it was there.
+    bool Flag(const std::string& name);
+    // Takes "--name VALUE"; nothing when absent; error() is set when the value is missing.
+    std::optional<std::string> Value(const std::string& name);
+    // What is left: an error for an unknown option; otherwise the positional arguments.
+    std::optional<std::vector<std::string>> Positional();
+    const std::string& error() const { return error_; }
+
+private:
+    std::vector<std::string> args_;
+    std::string error_;
+};
+
+// Checks the positional count: "unexpected argument X" for extra ones.
+// Returns the usage error's status when the count is wrong, with `missing` as the text for too few.
+std::optional<int> ExpectCount(const std::vector<std::string>& positional, size_t min, size_t max, const std::string& missing);
+
+}  // namespace quendaris::cli
