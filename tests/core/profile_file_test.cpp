@@ -209,6 +209,11 @@ TEST_F(ProfileFileTest, FailedWritesReportTheErrorAndChangeNothing)
     ProfileFile file = ProfileFile::Load(path);
     EXPECT_TRUE(file.WriteText("INIT", "VIEWEDT", "x\r\nGIRLTDY=5").has_value());
     EXPECT_EQ(ReadFile(path), "[INIT]\r\nVIEWEDT=a\r\n");
+
+    // A file marked read-only is not replaced, although its folder would allow it.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_TRUE(file.WriteInt("INIT", "GIRLTDY", 1).has_value());
+    EXPECT_EQ(ReadFile(path), "[INIT]\r\nVIEWEDT=a\r\n");
 }
 
 }  // namespace

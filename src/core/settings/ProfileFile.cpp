@@ -4,6 +4,7 @@
 #include "core/common/Sjis.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -256,6 +257,11 @@ std::optional<std::string> ProfileFile::WriteText(std::string_view section, std:
                                                   std::string_view value)
 {
     if (loadError_) return loadError_;
+    // A file the user made read-only stays as it is, although its folder
+    // would let a save replace it.
+    struct stat st {};
+    if (stat(path_.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || access(path_.c_str(), W_OK) != 0))
+        return ErrorText(path_, EACCES);
     // A line break would end the value early and smuggle the rest in as a line of its own.
     if (value.find_first_of("\r\n") != std::string_view::npos) return ErrorText(path_, EINVAL);
 

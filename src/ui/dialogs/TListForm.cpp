@@ -1,14 +1,108 @@
 #include "ui/dialogs/TListForm.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/settings/Settings.h"
+#include "ui/shell/Geometry.h"
+#include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
 namespace quendaris {
+namespace {
+
+QToolButton* FlatButton(const QString& text, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+}  // namespace
 
 TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
 {
+    setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(Qu("過ぎた予定の処理は？"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    LastListBox = new QListView(this);
+    LastListBox->setObjectName(QStringLiteral("LastListBox"));
+    LastListBox->setUniformItemSizes(true);
+    LastListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LastListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The lines are shown as stored, so their columns line up only in a fixed-pitch face.
+    LastListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    model_ = new LinesModel([this] { return lines_.size(); }, [this](size_t i) -> const std::string& { return lines_[i]; }, this);
+    LastListBox->setModel(model_);
+    layout->addWidget(LastListBox, 1);
+
+    WarnPanel = new QLabel(this);
+    WarnPanel->setObjectName(QStringLiteral("WarnPanel"));
+    WarnPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    WarnPanel->setLineWidth(1);
+    WarnPanel->setAlignment(Qt::AlignCenter);
+    WarnPanel->setMinimumHeight(30);
+    layout->addWidget(WarnPanel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    DelSpeedButton = FlatButton(Qu("削除して終了する"), this);
+    NoSpeedButton = FlatButton(Qu("削除しないで終了する"), this);
+    CansSpeedButton = FlatButton(Qu("プログラムに戻る"), this);
+    for (auto* b : {DelSpeedButton, NoSpeedButton, CansSpeedButton}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    connect(DelSpeedButton, &QToolButton::clicked, this, &TListForm::DelSpeedButtonClick);
+    connect(NoSpeedButton, &QToolButton::clicked, this, &TListForm::NoSpeedButtonClick);
+    connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
+
+    resize(480, 300);
+}
+
+PastEntriesChoice TListForm::Ask(const std::vector<std::string>& lines, const std::string& question)
+{
+    choice_ = PastEntriesChoice::Back;
+    lines_ = lines;
+    model_->Reset();
+    WarnPanel->setText(Qs(question));
+    PlaceWindow(this, kNoPosition, kNoPosition);
+    exec();
+    return choice_;
+}
+
+void TListForm::Choose(PastEntriesChoice choice)
+{
+    choice_ = choice;
+    accept();
+}
+
+void TListForm::DelSpeedButtonClick() { Choose(PastEntriesChoice::Delete); }
+void TListForm::NoSpeedButtonClick() { Choose(PastEntriesChoice::Keep); }
+void TListForm::CansSpeedButtonClick() { Choose(PastEntriesChoice::Back); }
+
+void TListForm::FormClose()
+{
+    lines_.clear();
+    model_->Reset();
+}
+
+void TListForm::done(int result)
+{
+    // Every way out (a button, the title bar, Esc) passes here.
+    FormClose();
+    QDialog::done(result);
 }
 
 }  // namespace quendaris

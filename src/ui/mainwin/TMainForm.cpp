@@ -205,6 +205,7 @@ void TMainForm::BuildLayout()
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitSessionData);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive) appJustActivated_ = true;
     });
@@ -255,6 +256,7 @@ void TMainForm::SetHeading(const std::string& text, Rgb colour)
 
 void TMainForm::Start()
 {
+    endsProgram_ = true;
     show();
     raise();
     activateWindow();
@@ -434,12 +436,6 @@ void TMainForm::showEvent(QShowEvent* e)
         SetOuterSize(this, s.HSIZE00, s.VSIZE00);
         move(corner);
     });
-}
-
-void TMainForm::closeEvent(QCloseEvent* e)
-{
-    e->accept();
-    QApplication::quit();
 }
 
 }  // namespace quendaris

@@ -14,6 +14,8 @@
 
 #include "core/eval/View.h"
 
+class QSessionManager;
+
 namespace quendaris {
 
 class Program;
@@ -42,6 +44,9 @@ public:
     void Timer2Timer();
     void ShowTodayHeading();
     void HidePlusPanel();
+    // Whether the window may close: the past-entry check (with a schedule),
+    // then the places of both windows written to an existing settings file.
+    bool FormCloseQuery();
 
     // MainListBox's texts with, at the same index, HeadListBox's 14-byte headers.
     const std::vector<ViewRow>& Rows() const { return rows_; }
@@ -86,6 +91,8 @@ private:
     void SetHeading(const std::string& text, Rgb colour);
     ViewInputs Inputs() const;
     void FormResize();
+    void SaveWindowPlaces();
+    void CommitSessionData(QSessionManager& manager);
 
     Program& program_;
     LinesModel* model_ = nullptr;
@@ -94,6 +101,9 @@ private:
     bool appJustActivated_ = false;
     QElapsedTimer messagesClosed_;
     bool frameCorrected_ = false;
+    bool endsProgram_ = false;      // set by Start(): closing then ends the program
+    bool closing_ = false;          // inside FormCloseQuery
+    bool sessionApproved_ = false;  // a logout already ran the past-entry check
 };
 
 }  // namespace quendaris
