@@ -68,7 +68,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     connect(NoSpeedButton, &QToolButton::clicked, this, &TListForm::NoSpeedButtonClick);
     connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
 
-    resize(480, 300);
+    setFixedSize(480, 300);
 }
 
 PastEntriesChoice TListForm::Ask(const std::vector<std::string>& lines, const std::string& question)
