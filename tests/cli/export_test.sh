@@ -24,6 +24,7 @@ dat "$D" \
     '@@/@@/01 10 3 3月初' \
     '@@/@@/W1 00 4 4日曜' \
     '@@/@@/W7 00 4 4土曜' \
+    '@@/@@/W4 00 4 4水曜日は図書館へ本を返しに行き、ついでに新しい本を三冊借りてくること' \
     '@@/@@/W2*00 4 4隠れた月曜' \
     '@@/@@/A2 00 5 5第一月曜' \
     '@@/@@/D6 00 5 5第四金曜' \
@@ -56,6 +57,7 @@ expect "export-ics: every event parses, with its date, rule and alarm" 0 <<'EOF'
 3月初|2024-02-01||FREQ=MONTHLY;BYMONTHDAY=1|-P10D
 4日曜|2024-01-28||FREQ=WEEKLY;BYDAY=SU|
 4土曜|2024-01-27||FREQ=WEEKLY;BYDAY=SA|
+4水曜日は図書館へ本を返しに行き、ついでに新しい本を三冊借りてくること|2024-01-31||FREQ=WEEKLY;BYDAY=WE|
 5第一月曜|2024-02-05||FREQ=MONTHLY;BYDAY=1MO|
 5第四金曜|2024-01-26||FREQ=MONTHLY;BYDAY=4FR|
 5第五木曜|2024-02-29||FREQ=MONTHLY;BYDAY=5TH|
@@ -98,7 +100,7 @@ CAL=$WORK/calcurse
 mkdir -p "$CAL"
 calcurse -D "$CAL" -i "$WORK/kinds.ics" >"$WORK/cal.out" 2>&1
 cal_rc=$?
-if [ $cal_rc = 0 ] && [ "$(tail -n +2 "$WORK/cal.out")" = "0 apps / 19 events / 0 todos / 0 skipped" ]; then ok; else
+if [ $cal_rc = 0 ] && [ "$(tail -n +2 "$WORK/cal.out")" = "0 apps / 20 events / 0 todos / 0 skipped" ]; then ok; else
     not_ok "calcurse imports every event" "rc $cal_rc: $(cat "$WORK/cal.out")"
 fi
 for range in "${RANGES[@]}"; do
