@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build install run test bench clean
+.PHONY: all deps build install run test bench clean autostart no-autostart
 
 all: build
 
@@ -21,6 +21,15 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 # so rebuilding or cleaning the build tree never touches them.
 install: build
 	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@bash scripts/desktop-integration.sh install "$(PREFIX)" "$(BUILD_DIR)"
+
+# The desktop menu's entry, also in the session's autostart: the program then
+# greets you at every login. no-autostart takes it out again.
+autostart: install
+	@bash scripts/desktop-integration.sh autostart
+
+no-autostart:
+	@bash scripts/desktop-integration.sh no-autostart
 
 run: install
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

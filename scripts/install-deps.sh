@@ -10,6 +10,8 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev
   xvfb xauth
+  librsvg2-bin desktop-file-utils libglib2.0-bin
+  python3-icalendar python3-dateutil calcurse
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 

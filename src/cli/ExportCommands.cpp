@@ -1,0 +1,62 @@
+// export-ics: the schedule as an iCalendar file on stdout.
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "cli/Cli.h"
+#include "core/eval/IcsExport.h"
+#include "core/store/DataFile.h"
+
+namespace quendaris::cli {
+namespace {
+
+// The clock's local time in UTC, as the file's time stamp must be.
+std::chrono::sys_seconds ToUtc(LocalTime local)
+{
+    const auto day = std::chrono::floor<std::chrono::days>(local);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss time{local - day};
+    std::tm tm{};
+    tm.tm_year = int(date.year()) - 1900;
+    tm.tm_mon = int(unsigned(date.month())) - 1;
+    tm.tm_mday = int(unsigned(date.day()));
+    tm.tm_hour = int(time.hours().count());
+    tm.tm_min = int(time.minutes().count());
+    tm.tm_sec = int(time.seconds().count());
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == std::time_t(-1)) return std::chrono::sys_seconds{local.time_since_epoch()};
+    return std::chrono::sys_seconds{std::chrono::seconds{t}};
+}
+
+int RunExportIcs(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    const bool hidden = reader.Flag("--hidden");
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
+    if (auto rc = ctx.OpenFolder()) return *rc;
+
+    auto read = ReadTextLines(ctx.state.paths.data);
+    if (read.error) return Fail(*read.error);
+    const IcsCalendar calendar = ExportIcs(read.lines, {ctx.date, ToUtc(ctx.clock->Now()), hidden});
+    WriteOut(calendar.text);
+    for (const auto& line : calendar.leftOut) {
+        std::string problems;
+        for (const auto& p : line.problems) problems += (problems.empty() ? "" : "; ") + p;
+        std::cerr << "Quendari.dat:" << line.number << ": " << problems << '\n';
+    }
+    return calendar.leftOut.empty() ? 0 : 1;
+}
+
+const RegisterCommand kExportIcs{
+    {"export-ics", 90,
+     "  export-ics [--hidden]\n"
+     "                    print the schedule as an iCalendar file (UTF-8, CR LF) for calendar\n"
+     "                    programs; repeating entries start on --date or later; hidden entries\n"
+     "                    only with --hidden; lines that check rejects are left out and named\n",
+     &RunExportIcs}};
+
+}  // namespace
+}  // namespace quendaris::cli
