@@ -2,6 +2,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
+#include "core/store/ScheduleLine.h"
 
 namespace quendaris {
 
@@ -46,6 +47,13 @@ std::string ToFullWidthDigits(std::string_view halfWidth, Informer& informer)
         result += digits.substr(size_t(a) * 2, 2);
     }
     return result;
+}
+
+std::string LongDateText(year_month_day date, Informer& informer)
+{
+    const std::string text = DateText(date);
+    return ToFullWidthDigits(text.substr(0, 4), informer) + Sj("年") + ToFullWidthDigits(text.substr(5, 2), informer) + Sj("月") +
+           ToFullWidthDigits(text.substr(8, 2), informer) + Sj("日 ") + WeekdayKanji(WeekdayNumber(date)) + Sj("曜日");
 }
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }

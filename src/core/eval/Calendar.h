@@ -25,6 +25,10 @@ std::string WeekdayKanji(int weekdayNumber);
 // and taken as 0.
 std::string ToFullWidthDigits(std::string_view halfWidth, Informer& informer);
 
+// A date as headings and the printout write it: "２０２４年５月８日 水曜日"
+// (full-width digits, no leading zeros).
+std::string LongDateText(std::chrono::year_month_day date, Informer& informer);
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, unsigned month);
 // The length of the month of today's date text ("yyyy/mm/dd").

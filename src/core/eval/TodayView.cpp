@@ -199,10 +199,7 @@ std::optional<year_month_day> ReadBirthday(std::string_view text)
 
 std::string TodayHeadingText(LocalTime now, Informer& informer)
 {
-    const std::string date = DateText(DateOf(now));
-    return Sj("今日（") + ToFullWidthDigits(date.substr(0, 4), informer) + Sj("年") +
-           ToFullWidthDigits(date.substr(5, 2), informer) + Sj("月") + ToFullWidthDigits(date.substr(8, 2), informer) +
-           Sj("日 ") + WeekdayKanji(WeekdayNumber(DateOf(now))) + Sj("曜日）の予定です");
+    return Sj("今日（") + LongDateText(DateOf(now), informer) + Sj("）の予定です");
 }
 
 ViewResult BuildTodayList(const ViewInputs& in)
