@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+  libqt6printsupport6 poppler-utils
   qt6-translations-l10n
   fonts-ipafont-gothic
   libgtest-dev

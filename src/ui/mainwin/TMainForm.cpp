@@ -203,6 +203,7 @@ void TMainForm::BuildLayout()
     connect(OkButton, &QPushButton::clicked, this, &TMainForm::OkButtonClick);
     connect(RegSpeedButton, &QToolButton::clicked, this, &TMainForm::RegSpeedButtonClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
+    connect(PrintSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintSpeedButtonClick);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitSessionData);

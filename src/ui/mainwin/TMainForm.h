@@ -38,6 +38,7 @@ public:
     void MainImageClick();
     void RegSpeedButtonClick();
     void SpeedButton1Click();
+    void PrintSpeedButtonClick();  // in Printing.cpp
     void OkButtonClick();
     void FormActivate();
     void Timer1Timer();

@@ -12,6 +12,7 @@
 #include "ui/dialogs/TListForm.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/print/PrinterChooser.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
@@ -24,7 +25,7 @@ static void InitResources() { Q_INIT_RESOURCE(assets); }
 namespace quendaris {
 
 Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
-    : dialogs(d), clock(c), folder(std::move(folderWithSlash))
+    : dialogs(d), clock(c), folder(std::move(folderWithSlash)), printerChooser(std::make_unique<PrintDialogChooser>())
 {
     InitResources();
 }

@@ -18,6 +18,7 @@ class TBirthDayForm;
 class TEditForm;
 class TPrinterForm;
 class THideSchForm;
+class PrinterChooser;
 
 struct StartOptions {
     std::string folder;                  // the program's folder; empty: where the program file is
@@ -36,6 +37,7 @@ public:
     Dialogs& dialogs;
     const Clock& clock;
     const std::string folder;
+    std::unique_ptr<PrinterChooser> printerChooser;  // the print dialog; tests put their own
 
     TMainForm* mainForm = nullptr;
     TSetUpForm* setUpForm = nullptr;
