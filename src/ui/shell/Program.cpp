@@ -1,6 +1,7 @@
 #include "ui/shell/Program.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -24,7 +25,7 @@ static void InitResources() { Q_INIT_RESOURCE(assets); }
 namespace quendaris {
 
 Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
-    : dialogs(d), clock(c), folder(std::move(folderWithSlash))
+    : dialogs(d), clock(c), folder(std::move(folderWithSlash)), showModal([](QDialog& dialog) { dialog.exec(); })
 {
     InitResources();
 }
