@@ -1,4 +1,5 @@
 // The message window: the greeting at the first activation and the biorhythm marks.
+#include <QTextLayout>
 #include <QtTest>
 
 #include "TestSupport.h"
@@ -131,17 +132,40 @@ private slots:
         QCOMPARE(m->Label2->font().pixelSize(), 20);
     }
 
-    // The longest texts of each tone still fit the label's three lines.
-    void longestGreetingsFitTheLabel()
+    // The longest texts of each tone still fit the label's three lines, and a
+    // count is never cut in two at a line's end.
+    void greetingsAreReadable()
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        QLabel* label = t.program.msgForm->MsgLabel;
+        TMsgForm* m = t.program.msgForm;
+        QLabel* label = m->MsgLabel;
+        const QString digits = Qu("０１２３４５６７８９");
         for (int tone : {0, 1, 2}) {
             for (int hour = 0; hour < 24; ++hour) {
-                const auto text = GreetingText(tone, MakeLocalTime(2024y / 5 / 8, hour, 59), 999);
-                label->setText(Qs(*text));
-                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+                for (size_t count : {11, 999}) {
+                    m->SetGreetingText(*GreetingText(tone, MakeLocalTime(2024y / 5 / 8, hour, 59), count));
+                    const QString text = label->text();
+                    QTextLayout layout(text, label->font());
+                    QTextOption wrap;
+                    wrap.setWrapMode(QTextOption::WordWrap);
+                    layout.setTextOption(wrap);
+                    qreal height = 0;
+                    layout.beginLayout();
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                        line.setLineWidth(label->width());
+                        height += line.height();
+                        QVERIFY2(line.naturalTextWidth() <= label->width(), qPrintable(text));
+                        // The characters either side of the break, word joiners aside.
+                        int before = line.textStart() + line.textLength() - 1, after = before + 1;
+                        while (before > 0 && text[before] == QChar(0x2060)) --before;
+                        while (after < text.size() && text[after] == QChar(0x2060)) ++after;
+                        QVERIFY2(after >= text.size() || !digits.contains(text[before]) || !digits.contains(text[after]),
+                                 qPrintable(text));
+                    }
+                    layout.endLayout();
+                    QVERIFY2(height <= label->height(), qPrintable(text));
+                }
             }
         }
     }

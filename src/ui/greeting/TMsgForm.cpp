@@ -28,6 +28,16 @@ QPixmap Mark(const char* resource)
     return QPixmap::fromImage(image);
 }
 
+// The label breaks lines between any two Japanese characters, full-width
+// digits included; a word joiner keeps a count such as １２ on one line.
+QString KeepNumbersWhole(QString text)
+{
+    auto isDigit = [](QChar c) { return c >= QChar(0xFF10) && c <= QChar(0xFF19); };
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if (isDigit(text[i]) && isDigit(text[i - 1])) text.insert(i, QChar(0x2060));
+    return text;
+}
+
 QFont Face(const char* family, int pixels, bool bold)
 {
     QFont f(Qu(family));
@@ -152,9 +162,11 @@ void TMsgForm::ShowGreeting(int tone)
     const size_t count = program_.mainForm ? program_.mainForm->Rows().size() : 0;
     const auto text = GreetingText(tone, program_.clock.Now(), count);
     if (!text) return;
-    MsgLabel->setText(Qs(*text));
+    SetGreetingText(*text);
     program_.showModal(*this);
 }
+
+void TMsgForm::SetGreetingText(const std::string& text) { MsgLabel->setText(KeepNumbersWhole(Qs(text))); }
 
 void TMsgForm::ShowFriendlyGreeting() { ShowGreeting(0); }
 void TMsgForm::ShowNormalGreeting() { ShowGreeting(1); }

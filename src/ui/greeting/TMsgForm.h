@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <array>
+#include <string>
 
 #include "core/greeting/Biorhythm.h"
 
@@ -28,6 +29,9 @@ public:
     void ShowGreeting(int tone);
 
     void OkButtonClick();
+
+    // Puts a greeting (CP932) into MsgLabel.
+    void SetGreetingText(const std::string& text);
 
     // The picture of a mark; empty for BioMark::Empty.
     QPixmap MarkPicture(BioMark mark) const;
