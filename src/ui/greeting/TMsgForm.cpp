@@ -161,7 +161,7 @@ void TMsgForm::ShowGreeting(int tone)
 {
     const size_t count = program_.mainForm ? program_.mainForm->Rows().size() : 0;
     const auto text = GreetingText(tone, program_.clock.Now(), count);
-    if (!text) return;
+    if (!text || isVisible()) return;  // shown at most once at a time
     SetGreetingText(*text);
     program_.showModal(*this);
 }
