@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the window tests: a scripted message service, a program
 // folder made for the test, and a program started on a chosen day.
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,14 +68,17 @@ private:
 };
 
 struct TestProgram {
-    TestProgram(const FolderFixture& folder, std::chrono::year_month_day day, int hour = 10)
-        : clock(MakeLocalTime(day, hour)), program(dialogs, clock, folder.Path())
+    TestProgram(const FolderFixture& folder, std::chrono::year_month_day day, int hour = 10, int minute = 0)
+        : clock(MakeLocalTime(day, hour, minute)), program(dialogs, clock, folder.Path())
     {
+        // A modal window would wait for a user: note its title and go on at once.
+        program.showModal = [this](QDialog& d) { modals.push_back(d.windowTitle()); };
         program.CreateForms();
     }
     ScriptedDialogs dialogs;
     FixedClock clock;
     Program program;
+    std::vector<QString> modals;
 };
 
 }  // namespace quendaris::testing

@@ -82,6 +82,8 @@ std::optional<std::chrono::year_month_day> ReadDate(std::string_view text)
     auto m = ReadNumber(text.substr(s1 + 1, s2 - s1 - 1));
     auto d = ReadNumber(text.substr(s2 + 1));
     if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+    // A calendar year is held in 16 bits: a larger one would wrap round to some other year.
+    if (*y < int(std::chrono::year::min()) || *y > int(std::chrono::year::max())) return std::nullopt;
     std::chrono::year_month_day date{std::chrono::year{*y}, std::chrono::month{unsigned(*m)}, std::chrono::day{unsigned(*d)}};
     if (!date.ok()) return std::nullopt;
     return date;

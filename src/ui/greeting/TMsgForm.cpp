@@ -1,21 +1,177 @@
 #include "ui/greeting/TMsgForm.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "core/greeting/Greeting.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/shell/Geometry.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
 namespace quendaris {
+namespace {
+
+constexpr QSize kClientSize(346, 153);
+// Without the marks the window is cut short below the OK button.
+constexpr int kOuterHeightWithoutMarks = 135;
+
+QPixmap Mark(const char* resource)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(QString::fromLatin1(resource));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(0, 0, 32, 32));
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
+// The label breaks lines between any two Japanese characters, full-width
+// digits included; a word joiner keeps a count such as １２ on one line.
+QString KeepNumbersWhole(QString text)
+{
+    auto isDigit = [](QChar c) { return c >= QChar(0xFF10) && c <= QChar(0xFF19); };
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if (isDigit(text[i]) && isDigit(text[i - 1])) text.insert(i, QChar(0x2060));
+    return text;
+}
+
+QFont Face(const char* family, int pixels, bool bold)
+{
+    QFont f(Qu(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* Caption(const char* text, QColor colour, const QRect& place, QWidget* parent)
+{
+    auto* label = new QLabel(Qu(text), parent);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+}  // namespace
 
 TMsgForm::TMsgForm(Program& program) : QDialog(nullptr), program_(program)
 {
+    setObjectName(QStringLiteral("MsgForm"));
     setWindowTitle(Qu("あなたにメッセージ"));
+    // A dialog frame (caption and close box only) that stays above other windows.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
     setModal(true);
+    BuildLayout();
+    FormCreate();
+}
+
+void TMsgForm::BuildLayout()
+{
+    setFont(Face("ＭＳ Ｐゴシック", 12, false));
+    setFixedSize(kClientSize);
+
+    BackPanel = new QFrame(this);
+    BackPanel->setObjectName(QStringLiteral("BackPanel"));
+    BackPanel->setGeometry(12, 10, 323, 63);
+    BackPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    BackPanel->setLineWidth(1);
+    BackPanel->setAutoFillBackground(true);
+    QPalette aqua = BackPanel->palette();
+    aqua.setColor(QPalette::Window, QColor(0, 255, 255));
+    BackPanel->setPalette(aqua);
+
+    MsgLabel = new QLabel(BackPanel);
+    MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
+    MsgLabel->setGeometry(10, 8, 303, 49);
+    MsgLabel->setWordWrap(true);
+    MsgLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    MsgLabel->setFont(Face("ＭＳ Ｐゴシック", 13, true));
+    QPalette black = MsgLabel->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    MsgLabel->setPalette(black);
+
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setGeometry(238, 82, 77, 21);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &TMsgForm::OkButtonClick);
+
+    // The lower part: three faces with their captions, and "今日の Biorhythm".
+    BioPImage = new QLabel(this);
+    BioPImage->setGeometry(33, 82, 37, 37);
+    BioSImage = new QLabel(this);
+    BioSImage->setGeometry(97, 82, 37, 37);
+    BioIImage = new QLabel(this);
+    BioIImage->setGeometry(161, 82, 37, 37);
+    for (QLabel* image : {BioPImage, BioSImage, BioIImage}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Panel1 = Caption("身体", QColor(255, 0, 255), QRect(24, 122, 49, 21), this);
+    Panel2 = Caption("感情", QColor(0, 0, 255), QRect(88, 122, 49, 21), this);
+    Panel3 = Caption("知性", QColor(0, 128, 0), QRect(152, 122, 49, 21), this);
+    TitleLabel = new QLabel(Qu("今日の"), this);
+    TitleLabel->setGeometry(240, 110, 73, 15);
+    TitleLabel->setAlignment(Qt::AlignCenter);
+    TitleLabel->setFont(Face("ＭＳ ゴシック", 13, true));
+    Label2 = Caption("Biorhythm", QColor(0, 0, 255), QRect(216, 122, 121, 23), this);
+    Label2->setFont(Face("Courier New", 20, true));
+
+    HighImage = Mark(":/marks/High.svg");
+    LowImage = Mark(":/marks/Low.svg");
+    ZeroImage = Mark(":/marks/Zero.svg");
+    QuesImage = Mark(":/marks/Ques.svg");
+}
+
+void TMsgForm::FormCreate()
+{
+    const AppState& state = program_.state;
+    // Placed once from where the main window opens; it does not follow the main window later.
+    if (program_.mainForm) move(program_.mainForm->pos() + QPoint(220, 180));
+
+    if (!state.settings.BIODISP) {
+        const QMargins frame = FrameMargins(this);
+        setFixedSize(kClientSize.width(), kOuterHeightWithoutMarks - frame.top() - frame.bottom());
+        for (QLabel* hidden : {BioPImage, BioSImage, BioIImage, TitleLabel}) hidden->setVisible(false);
+        return;
+    }
+    const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
+    const std::array<QLabel*, 3> images{BioPImage, BioSImage, BioIImage};
+    for (size_t i = 0; i < images.size(); ++i) images[i]->setPixmap(MarkPicture(readings[i].mark));
+}
+
+QPixmap TMsgForm::MarkPicture(BioMark mark) const
+{
+    switch (mark) {
+    case BioMark::High: return HighImage;
+    case BioMark::Low: return LowImage;
+    case BioMark::Critical: return ZeroImage;
+    case BioMark::Question: return QuesImage;
+    case BioMark::Empty: break;
+    }
+    return {};
 }
 
 void TMsgForm::ShowGreeting(int tone)
 {
-    // FIXME: the greeting texts and biorhythm marks are not in yet; nothing is shown.
-    (void)tone;
-    (void)program_;
+    const size_t count = program_.mainForm ? program_.mainForm->Rows().size() : 0;
+    const auto text = GreetingText(tone, program_.clock.Now(), count);
+    if (!text || isVisible()) return;  // shown at most once at a time
+    SetGreetingText(*text);
+    program_.showModal(*this);
 }
+
+void TMsgForm::SetGreetingText(const std::string& text) { MsgLabel->setText(KeepNumbersWhole(Qs(text))); }
+
+void TMsgForm::ShowFriendlyGreeting() { ShowGreeting(0); }
+void TMsgForm::ShowNormalGreeting() { ShowGreeting(1); }
+void TMsgForm::ShowBusinessGreeting() { ShowGreeting(2); }
+
+void TMsgForm::OkButtonClick() { close(); }
 
 }  // namespace quendaris

@@ -1,6 +1,15 @@
 #pragma once
-// The message window: greets the user at the first activation.
+// The message window: greets the user at the first activation, with today's
+// biorhythm marks below the greeting.
 #include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <array>
+#include <string>
+
+#include "core/greeting/Biorhythm.h"
 
 namespace quendaris {
 
@@ -9,12 +18,44 @@ class Program;
 class TMsgForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TMsgForm(Program& program);
+    explicit TMsgForm(Program& program);  // runs FormCreate
 
-    // Shows the greeting in tone 0 (friendly), 1 (normal) or 2 (businesslike); other values show none.
+    // Each sets the greeting of its tone for the clock's time and the lines of
+    // today's view, then shows the window modally until the user closes it.
+    void ShowFriendlyGreeting();
+    void ShowNormalGreeting();
+    void ShowBusinessGreeting();
+    // Tone 0, 1 or 2 as above; any other value shows nothing.
     void ShowGreeting(int tone);
 
+    void OkButtonClick();
+
+    // Puts a greeting (CP932) into MsgLabel.
+    void SetGreetingText(const std::string& text);
+
+    // The picture of a mark; empty for BioMark::Empty.
+    QPixmap MarkPicture(BioMark mark) const;
+
+    QFrame* BackPanel;
+    QLabel* MsgLabel;
+    QPushButton* OkButton;
+    QLabel* BioPImage;
+    QLabel* BioSImage;
+    QLabel* BioIImage;
+    QLabel* Panel1;
+    QLabel* Panel2;
+    QLabel* Panel3;
+    QLabel* TitleLabel;
+    QLabel* Label2;
+    QPixmap HighImage;
+    QPixmap LowImage;
+    QPixmap ZeroImage;
+    QPixmap QuesImage;
+
 private:
+    void BuildLayout();
+    void FormCreate();
+
     Program& program_;
 };
 

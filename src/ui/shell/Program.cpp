@@ -1,6 +1,7 @@
 #include "ui/shell/Program.h"
 
 #include <QApplication>
+#include <QDialog>
 
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -25,7 +26,11 @@ static void InitResources() { Q_INIT_RESOURCE(assets); }
 namespace quendaris {
 
 Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
-    : dialogs(d), clock(c), folder(std::move(folderWithSlash)), printerChooser(std::make_unique<PrintDialogChooser>())
+    : dialogs(d),
+      clock(c),
+      folder(std::move(folderWithSlash)),
+      printerChooser(std::make_unique<PrintDialogChooser>()),
+      showModal([](QDialog& dialog) { dialog.exec(); })
 {
     InitResources();
 }

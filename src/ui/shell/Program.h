@@ -1,12 +1,15 @@
 #pragma once
 // The running program: the shared state, the injected services and the eight
 // windows, created in their fixed order.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/common/Dialogs.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Clock.h"
+
+class QDialog;
 
 namespace quendaris {
 
@@ -38,6 +41,8 @@ public:
     const Clock& clock;
     const std::string folder;
     std::unique_ptr<PrinterChooser> printerChooser;  // the print dialog; tests put their own
+    // Shows a window modally and returns once it is closed; tests put a recorder here.
+    std::function<void(QDialog&)> showModal;
 
     TMainForm* mainForm = nullptr;
     TSetUpForm* setUpForm = nullptr;
