@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 namespace quendaris::bench {
 namespace {
 
-class Silent : public Dialogs {
-public:
-    void Inform(const std::string&) override { ++shown; }
-    void Error(const std::string& text) override { std::printf("   error: %s\n", text.c_str()); }
-    Answer YesNoCancel(const std::string&) override { return Answer::Cancel; }
-    bool OkCancel(const std::string&) override { return false; }
-    int shown = 0;
-};
-
 void Run(const Config& cfg, const std::string& folder, Shared&)
 {
     AppState state;
@@ -55,48 +46,47 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
         const ViewInputs in{state.schedule, state.today, state.settings, state.builtIns, clock, rows};
         rows = BuildTodayList(in).rows;
     };
-    Silent dialogs;
+    SilentDialogs dialogs;
     EntryEditor editor(state.today.text);
-    std::vector<double> add, load, change, hide, del;
+    // Per edit: the edit with its save, then the view rebuilt after it.
+    struct Times {
+        std::vector<double> edit, view, total;
+    };
+    Times add, change, hide, del;
+    std::vector<double> load;
+    const auto timed = [&](Times& into, const auto& fn) {
+        const auto start = steady_clock::now();
+        fn();
+        const auto edited = steady_clock::now();
+        rebuild();
+        const auto end = steady_clock::now();
+        into.edit.push_back(Milliseconds(edited - start));
+        into.view.push_back(Milliseconds(end - edited));
+        into.total.push_back(Milliseconds(end - start));
+    };
     for (int run = 0; run < cfg.storeRuns; ++run) {
-        const auto timed = [](std::vector<double>& into, const auto& fn) {
-            const auto start = steady_clock::now();
-            fn();
-            into.push_back(Milliseconds(steady_clock::now() - start));
-        };
         editor.PressKind(KindButton::EveryMonth);
         editor.BoxChanged(NumberBox::Day, "15");
         editor.InputChanged("ベンチマーク");
         size_t row = 0;
-        timed(add, [&] {
-            row = AddEntry(editor, state, dialogs).row;
-            rebuild();
-        });
-        timed(load, [&] { LoadEntry(editor, state, dialogs, row); });
+        timed(add, [&] { row = AddEntry(editor, state, dialogs).row; });
+        const auto start = steady_clock::now();
+        LoadEntry(editor, state, dialogs, row);
+        load.push_back(Milliseconds(steady_clock::now() - start));
         editor.InputChanged("ベンチマーク２");
-        timed(change, [&] {
-            ChangeEntry(editor, state, dialogs);
-            rebuild();
-        });
+        timed(change, [&] { ChangeEntry(editor, state, dialogs); });
         LoadEntry(editor, state, dialogs, row);
-        timed(hide, [&] {
-            HideEntry(editor, state, dialogs);
-            rebuild();
-        });
+        timed(hide, [&] { HideEntry(editor, state, dialogs); });
         LoadEntry(editor, state, dialogs, row);
-        timed(del, [&] {
-            DeleteEntry(editor, state, dialogs);
-            rebuild();
-        });
+        timed(del, [&] { DeleteEntry(editor, state, dialogs); });
     }
     std::printf("b) one edit each, with its safe save and today's view rebuilt (%zu rows)\n", rows.size());
-    Figure("add", Median(add), cfg.storeRuns, 20);
+    for (const auto& [what, t] : {std::pair{"add", &add}, {"change", &change}, {"hide", &hide}, {"delete", &del}}) {
+        Figure(what, Median(t->total), cfg.storeRuns, 20);
+        std::printf("     of which the edit and its save %.1f ms, today's view %.1f ms\n", Median(t->edit), Median(t->view));
+    }
     Figure("load a line into the editor", Median(load), cfg.storeRuns, 20);
-    Figure("change", Median(change), cfg.storeRuns, 20);
-    Figure("hide", Median(hide), cfg.storeRuns, 20);
-    Figure("delete", Median(del), cfg.storeRuns, 20);
-    std::printf("   for comparison: one safe save alone %.1f ms, today's view alone %.1f ms\n",
-                MedianMs(cfg.storeRuns, [&] { SaveSchedule(state); }), MedianMs(cfg.storeRuns, rebuild));
+    std::printf("   for comparison: one safe save alone %.1f ms\n", MedianMs(cfg.storeRuns, [&] { SaveSchedule(state); }));
 }
 
 const RegisterTopic kTopic{{"setup_edits", 40, &Run}};

@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 namespace quendaris::bench {
 namespace {
 
-class Silent : public Dialogs {
-public:
-    void Inform(const std::string&) override {}
-    void Error(const std::string& text) override { std::printf("   error: %s\n", text.c_str()); }
-    Answer YesNoCancel(const std::string&) override { return Answer::Cancel; }
-    bool OkCancel(const std::string&) override { return false; }
-};
-
 void Type(QLineEdit* edit, const QString& text)
 {
     edit->setText(text);
@@ -57,7 +49,7 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
         }
     }
     std::printf("a) the setup window over %zu lines (offscreen)\n", cfg.storeLines);
-    Silent dialogs;
+    SilentDialogs dialogs;
     const FixedClock clock(MakeLocalTime(kToday, 9, 0));
     Program program(dialogs, clock, folder + "/");
     program.mainForm = new TMainForm(program);

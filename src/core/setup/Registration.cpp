@@ -24,13 +24,6 @@ const std::string& BadDateMessage()
     return m;
 }
 
-// The loaded line is no longer in the list (changed from the main window meanwhile).
-const std::string& GoneMessage()
-{
-    static const std::string m = Sj("読み込んだ予定はリストにもうありません．もう一度選んでください");
-    return m;
-}
-
 void Save(AppState& state, Dialogs& dialogs, EditResult& result)
 {
     if (auto error = SaveSchedule(state)) {
@@ -40,16 +33,39 @@ void Save(AppState& state, Dialogs& dialogs, EditResult& result)
     }
 }
 
+std::string EditorLine(const EntryEditor& editor, char mark)
+{
+    std::string line = editor.ComposeLine(mark);
+    if (editor.KindPart == " 6") line += StartMarker() + editor.periodText;
+    return line;
+}
+
 // Where the loaded line stands now: at its index when it is still there,
-// else at its first equal line; nothing when it is gone.
-std::optional<size_t> LoadedIndex(const EntryEditor& editor, const ScheduleList& list)
+// else at its first equal line. When it is gone (changed from the main
+// window meanwhile) the user is told and the input cancelled.
+std::optional<size_t> LoadedIndex(EntryEditor& editor, const ScheduleList& list, Dialogs& dialogs)
 {
     if (!editor.loaded) return std::nullopt;
     const LoadedLine& l = *editor.loaded;
     if (l.index < list.size() && list[l.index] == l.line) return l.index;
     const size_t at = list.IndexOfFirst(l.line);
-    if (at == ScheduleList::npos) return std::nullopt;
-    return at;
+    if (at != ScheduleList::npos) return at;
+    dialogs.Inform(Sj("読み込んだ予定はリストにもうありません．もう一度選んでください"));
+    editor.CancelInput();
+    return std::nullopt;
+}
+
+// Puts the editor's line with the given mark in place of line `at` and saves.
+EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t at, char mark)
+{
+    EditResult result;
+    state.schedule.ReplaceAt(at, EditorLine(editor, mark));
+    result.change = ListChange::Replaced;
+    result.row = at;
+    Save(state, dialogs, result);
+    result.refresh = true;
+    editor.CancelInput();
+    return result;
 }
 
 // The checks every line built from the editor passes before it is stored.
@@ -70,21 +86,12 @@ bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
     return true;
 }
 
-std::string EditorLine(const EntryEditor& editor, char mark)
-{
-    std::string line = editor.ComposeLine(mark);
-    if (editor.KindPart == " 6") line += StartMarker() + editor.periodText;
-    return line;
-}
-
 // The first `max` bytes, one less when the cut would split a two-byte character.
 std::string_view CutText(std::string_view text, size_t max)
 {
     if (text.size() <= max) return text;
     return text.substr(0, IsTrailAt(text, max) ? max - 1 : max);
 }
-
-std::string Utf8(std::string_view cp932) { return ToUtf8(cp932); }
 
 }  // namespace
 
@@ -173,10 +180,10 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
         if (day) editor.DayPart = d;
         editor.LeadPart = p;
         // Putting a value into a box writes its part again in its normal form.
-        if (year) editor.BoxChanged(NumberBox::Year, Utf8(y));
-        if (month) editor.BoxChanged(NumberBox::Month, Utf8(m));
-        if (day) editor.BoxChanged(NumberBox::Day, Utf8(d));
-        editor.BoxChanged(NumberBox::Lead, Utf8(p));
+        if (year) editor.BoxChanged(NumberBox::Year, ToUtf8(y));
+        if (month) editor.BoxChanged(NumberBox::Month, ToUtf8(m));
+        if (day) editor.BoxChanged(NumberBox::Day, ToUtf8(d));
+        editor.BoxChanged(NumberBox::Lead, ToUtf8(p));
     };
     const auto weekdayOf = [](std::string_view tag) { return tag.size() == 2 && tag[1] >= '1' && tag[1] <= '7' ? tag[1] - '0' : 0; };
 
@@ -191,7 +198,7 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
             const size_t at = FindOnBoundary(text, bare);
             // Without a marker the whole text is kept and the start date is left for the user to type.
             if (at != std::string::npos) {
-                editor.periodText = Utf8(std::string_view(text).substr(at + bare.size(), 8));
+                editor.periodText = ToUtf8(std::string_view(text).substr(at + bare.size(), 8));
                 text.resize(at);
                 if (!text.empty() && text.back() == ' ') text.pop_back();
             }
@@ -241,36 +248,19 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
 
 EditResult ChangeEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
 {
-    EditResult result;
-    if (!editor.editEnabled) return result;
-    const auto at = LoadedIndex(editor, state.schedule);
-    if (!at) {
-        dialogs.Inform(GoneMessage());
-        editor.CancelInput();
-        return result;
-    }
-    if (!EditorLineFits(editor, dialogs)) return result;
+    if (!editor.editEnabled) return {};
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at || !EditorLineFits(editor, dialogs)) return {};
     // A hidden entry stays hidden; any other mark a hand edit left becomes a blank.
-    const char mark = ScheduleLine::IsHidden(state.schedule[*at]) ? '*' : ' ';
-    state.schedule.ReplaceAt(*at, EditorLine(editor, mark));
-    result.change = ListChange::Replaced;
-    result.row = *at;
-    Save(state, dialogs, result);
-    result.refresh = true;
-    editor.CancelInput();
-    return result;
+    return ReplaceLine(editor, state, dialogs, *at, ScheduleLine::IsHidden(state.schedule[*at]) ? '*' : ' ');
 }
 
 EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
 {
     EditResult result;
     if (!editor.delEnabled) return result;
-    const auto at = LoadedIndex(editor, state.schedule);
-    if (!at) {
-        dialogs.Inform(GoneMessage());
-        editor.CancelInput();
-        return result;
-    }
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at) return result;
     if (state.settings.SAVEHIS) {
         // The line must be safe in the history before it leaves the data file.
         if (auto error = AppendToHistory(state.paths.history, state.schedule[*at])) {
@@ -293,19 +283,11 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
 
 EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
 {
-    EditResult result;
-    if (!editor.hideEnabled || !editor.EditorComplete()) return result;
-    const auto at = LoadedIndex(editor, state.schedule);
-    if (!at) {
-        dialogs.Inform(GoneMessage());
-        editor.CancelInput();
-        return result;
-    }
-    if (!EditorLineFits(editor, dialogs)) return result;
+    if (!editor.hideEnabled || !editor.EditorComplete()) return {};
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at || !EditorLineFits(editor, dialogs)) return {};
     const bool hide = !ScheduleLine::IsHidden(state.schedule[*at]);
-    state.schedule.ReplaceAt(*at, EditorLine(editor, hide ? '*' : ' '));
-    result.change = ListChange::Replaced;
-    result.row = *at;
+    EditResult result = ReplaceLine(editor, state, dialogs, *at, hide ? '*' : ' ');
     if (hide) {
         state.hiddenBlinkOn = true;
         result.blink = Blink::On;
@@ -313,9 +295,6 @@ EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
         state.hiddenBlinkOn = false;
         result.blink = Blink::Off;
     }
-    Save(state, dialogs, result);
-    editor.CancelInput();
-    result.refresh = true;
     return result;
 }
 

@@ -4,7 +4,6 @@
 // action on and then show the editor's state.
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -63,7 +62,6 @@ QLineEdit* NumberEdit(QWidget* parent)
     f.setBold(true);
     e->setFont(f);
     e->setFixedWidth(34);
-    e->setAlignment(Qt::AlignRight);
     SetImeMode(e, ImeMode::Closed);
     return e;
 }
@@ -141,20 +139,22 @@ void TSetUpForm::BuildRegistrationPage()
 
     Panel4 = new QFrame(TabSheet1);
     Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* rows = new QGridLayout(Panel4);
+    auto* rows = new QVBoxLayout(Panel4);
     rows->setContentsMargins(6, 2, 6, 2);
-    rows->setHorizontalSpacing(2);
-    rows->setVerticalSpacing(1);
+    rows->setSpacing(1);
+    auto* nthRow = new QHBoxLayout;
+    auto* weekRow = new QHBoxLayout;
+    nthRow->setSpacing(2);
+    weekRow->setSpacing(2);
     SelWeekLabel = new QLabel(Qu("何回目の時に表示するかを指定する"), Panel4);
     WeekLabel = new QLabel(Qu("「週」形式の場合は曜日を指定する"), Panel4);
-    rows->addWidget(SelWeekLabel, 0, 0);
-    rows->addWidget(WeekLabel, 1, 0);
-    rows->setColumnStretch(0, 1);
+    nthRow->addWidget(SelWeekLabel, 1);
+    weekRow->addWidget(WeekLabel, 1);
     const char* const nths[] = {"1", "2", "3", "4", "5", "最後"};
     for (int i = 0; i < 6; ++i) {
         auto* b = SpeedButton(nths[i], Panel4, true);
         b->setFixedWidth(i == 5 ? 46 : 30);
-        rows->addWidget(b, 0, i + 1);
+        nthRow->addWidget(b);
         SelSpeedButtons[size_t(i)] = b;
     }
     const char* const days[] = {"日", "月", "火", "水", "木", "金", "土"};
@@ -163,9 +163,11 @@ void TSetUpForm::BuildRegistrationPage()
         b->setFixedWidth(30);
         if (i == 0) SetTextColour(b, Qt::red);
         if (i == 6) SetTextColour(b, Qt::blue);
-        rows->addWidget(b, 1, i + 1, i == 6 ? Qt::AlignLeft : Qt::Alignment());
+        weekRow->addWidget(b);
         SpeedButtonWeeks[size_t(i)] = b;
     }
+    rows->addLayout(nthRow);
+    rows->addLayout(weekRow);
     page->addWidget(Panel4);
 
     InputEdit = new ImeLineEdit(TabSheet1);
@@ -240,10 +242,11 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
     SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
     SpeedButtonClose->setToolTip(Qu("なにもしないでこのパネルを閉じる"));
-    startRow->addWidget(Label22, 1);
     startRow->addWidget(MaskEditPeriod);
     startRow->addWidget(SpeedButtonCans);
     startRow->addWidget(SpeedButtonClose);
+    startRow->addStretch(1);
+    panel->addWidget(Label22);
     panel->addLayout(startRow);
     Label21 = BoldLabel("★終了日★ 通常の「年」「月」「日」欄に入力してください ", Qt::blue, PanelPeriod);
     Label23 = BoldLabel("【開始日】､【終了日】､【予定】を入力して ｢追加｣ ボタンをクリックします", Qt::blue, PanelPeriod);
