@@ -28,7 +28,6 @@ enum class TextProblem { None, ControlCharacter, NotCp932 };
 struct LoadedLine {
     size_t index = 0;
     std::string line;  // its bytes when it was loaded
-    int kind = 0;      // its KindDigit, 0 when not 1-6
 };
 
 struct EntryEditor {

@@ -242,7 +242,7 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
         editor.hideReleases = ScheduleLine::IsHidden(line);
         editor.hideEnabled = true;
     }
-    editor.loaded = LoadedLine{index, line, k >= '1' && k <= '6' ? k - '0' : 0};
+    editor.loaded = LoadedLine{index, line};
     return result;
 }
 
