@@ -44,6 +44,7 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/quendaris-bench
+	$(BUILD_DIR)/bench/quendaris-bench-ui
 
 clean:
 	rm -rf $(BUILD_DIR)

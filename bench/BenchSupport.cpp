@@ -140,6 +140,8 @@ double MedianMs(int runs, const std::function<void()>& fn)
     return Median(times);
 }
 
+void SilentDialogs::Error(const std::string& text) { std::printf("   error: %s\n", text.c_str()); }
+
 const char* Verdict(double value, double target) { return value < target ? "met" : "MISSED"; }
 
 void Figure(const std::string& what, double ms, int runs, double targetMs)

@@ -11,7 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Dialogs.h"
+
 namespace quendaris::bench {
+
+// Answers every box without showing it: Cancel to questions, errors printed.
+class SilentDialogs : public Dialogs {
+public:
+    void Inform(const std::string&) override {}
+    void Error(const std::string& text) override;
+    Answer YesNoCancel(const std::string&) override { return Answer::Cancel; }
+    bool OkCancel(const std::string&) override { return false; }
+};
 
 inline constexpr std::chrono::year_month_day kToday{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{8}};
 

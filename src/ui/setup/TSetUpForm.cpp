@@ -74,25 +74,6 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     FormCreate();
 }
 
-void TSetUpForm::BuildRegistrationPage()
-{
-    TabSheet1 = new QWidget;
-    PageControl1->addTab(TabSheet1, Qu("  スケジュールの追加・編集・削除をする   "));
-    auto* box = new QVBoxLayout(TabSheet1);
-    InputEdit = new QLineEdit(TabSheet1);
-    InputEdit->setFont(QFont(Qu("ＭＳ ゴシック"), 11));
-    box->addWidget(InputEdit);
-    SchdListBox = new QListView(TabSheet1);
-    SchdListBox->setObjectName(QStringLiteral("SchdListBox"));
-    SchdListBox->setUniformItemSizes(true);
-    SchdListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SchdListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
-    const ScheduleList& list = program_.state.schedule;
-    model_ = new LinesModel([&list] { return list.size(); }, [&list](size_t i) -> const std::string& { return list[i]; }, this);
-    SchdListBox->setModel(model_);
-    box->addWidget(SchdListBox, 1);
-}
-
 void TSetUpForm::BuildSettingsPage()
 {
     Settings& settings = program_.state.settings;

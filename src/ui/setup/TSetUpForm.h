@@ -10,10 +10,14 @@
 #include <QListView>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <string>
 #include <vector>
+
+#include "core/setup/EntryEditor.h"
+#include "core/setup/Registration.h"
 
 namespace quendaris {
 
@@ -41,11 +45,64 @@ public:
     // The store changed as a whole (loaded): redraw the list.
     void ScheduleReset();
 
+    // First page: the entry editor and the buttons on the list. Public so
+    // that tests and other windows drive them as the user would.
+    void SpeedButtonUCClick();
+    void SpeedButtonCYClick();
+    void SpeedButtonCMClick();
+    void SpeedButtonCSClick();
+    void SpeedButtonCWClick();
+    void SpeedButtonPeriodClick();
+    void InitSpeedButtonClick();
+    void SpeedButtonCansClick();
+    void SpeedButtonCloseClick();
+    void Sel1SpeedButtonClick(int n);        // n-th buttons 1..6
+    void SpeedButtonWeek1Click(int weekday);  // weekday buttons 1..7, Sunday first
+    void RegSpeedButtonClick();
+    void SchdListBoxClick(int row);
+    void EditSpeedButtonClick();
+    void DelSpeedButtonClick();
+    void HideSpeedButtonClick();
+    void CloseSpeedButtonClick();
+    // Highlights the first line equal to this one without loading it (the
+    // hidden-entries dialog's jump); the input is cancelled first.
+    void SelectWithoutLoading(const std::string& cp932Line);
+    const EntryEditor& Editor() const { return editor_; }
+
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QLineEdit* InputEdit;
     QListView* SchdListBox;
+    QToolButton* SpeedButtonUC;
+    QToolButton* SpeedButtonCY;
+    QToolButton* SpeedButtonCM;
+    QToolButton* SpeedButtonCS;
+    QToolButton* SpeedButtonCW;
+    QToolButton* SpeedButtonPeriod;
+    QToolButton* InitSpeedButton;
+    QLineEdit* YearEdit;
+    QLineEdit* MonthEdit;
+    QLineEdit* DayEdit;
+    QLineEdit* PreEdit;
+    QFrame* Panel4;
+    QLabel* SelWeekLabel;
+    QLabel* WeekLabel;
+    std::array<QToolButton*, 6> SelSpeedButtons;   // Sel1SpeedButton..Sel6SpeedButton
+    std::array<QToolButton*, 7> SpeedButtonWeeks;  // SpeedButtonWeek1..SpeedButtonWeek7
+    QFrame* PanelPeriod;
+    QLabel* Label4;
+    QLineEdit* MaskEditPeriod;
+    QToolButton* SpeedButtonCans;
+    QToolButton* SpeedButtonClose;
+    QLabel* Label21;
+    QLabel* Label22;
+    QLabel* Label23;
+    QToolButton* RegSpeedButton;
+    QToolButton* EditSpeedButton;
+    QToolButton* DelSpeedButton;
+    QToolButton* HideSpeedButton;
+    QToolButton* CloseSpeedButton;
     std::array<QLabel*, 6> Images;  // Image1..Image6
     QComboBox* TodayComboBox;
     QComboBox* WeekComboBox;
@@ -66,10 +123,18 @@ private:
     void BuildRegistrationPage();
     void BuildSettingsPage();
     void ShowPictures();
+    void ConnectRegistrationPage();
+    void ShowEditor();  // shows the editor's state in the first page's controls
+    void ApplyEdit(const EditResult& result);
+    void PlacePeriodPanel();
+    void ListReleased(int row);
 
     Program& program_;
     LinesModel* model_ = nullptr;
     std::array<QPixmap, 6> images_;
+    EntryEditor editor_;
+    bool showingEditor_ = false;  // the controls are being set from the editor, not by the user
+    bool listMouseDown_ = false;
 };
 
 // The built-in picture of rank 0..5 at its drawing size.

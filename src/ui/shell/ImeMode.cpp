@@ -40,4 +40,10 @@ ImeMode GetImeMode(const QWidget* control)
     return v.isValid() ? ImeMode(v.toInt()) : ImeMode::NoPreference;
 }
 
+QVariant ImeLineEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled && GetImeMode(this) == ImeMode::Closed) return false;
+    return QLineEdit::inputMethodQuery(query);
+}
+
 }  // namespace quendaris

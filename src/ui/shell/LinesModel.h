@@ -3,6 +3,7 @@
 // stay where they are; each visible row is decoded only when it is drawn.
 #include <QAbstractListModel>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quendaris {
@@ -16,7 +17,10 @@ public:
     LinesModel(CountFn count, LineFn line, QObject* parent = nullptr)
         : QAbstractListModel(parent), count_(std::move(count)), line_(std::move(line)) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(count_()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(held_ ? *held_ : count_());
+    }
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The underlying lines changed wholesale: redraw from scratch (fast for any size).
@@ -26,9 +30,29 @@ public:
         endResetModel();
     }
 
+    // One line was inserted, removed or replaced in place already: tell the
+    // views about that row only, far cheaper than a reset of a long list.
+    // Until the views have been told, the count they see is the old one.
+    void Inserted(int row)
+    {
+        held_ = count_() - 1;
+        beginInsertRows({}, row, row);
+        held_.reset();
+        endInsertRows();
+    }
+    void Removed(int row)
+    {
+        held_ = count_() + 1;
+        beginRemoveRows({}, row, row);
+        held_.reset();
+        endRemoveRows();
+    }
+    void Changed(int row) { emit dataChanged(index(row), index(row)); }
+
 private:
     CountFn count_;
     LineFn line_;
+    std::optional<size_t> held_;
 };
 
 }  // namespace quendaris

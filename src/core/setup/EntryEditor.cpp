@@ -1,0 +1,323 @@
+#include "core/setup/EntryEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/common/Bytes.h"
+#include "core/common/Sjis.h"
+#include "core/store/ScheduleLine.h"
+
+namespace quendaris {
+namespace {
+
+constexpr std::string_view kNthLetters = "ABCDEF";
+
+std::string TwoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%2.2d", n);
+    return buf;
+}
+
+// The typed number, a text that is not a number counting as 0.
+int TypedNumber(std::string_view text) { return ReadNumber(text).value_or(0); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTwoDigits(std::string_view s) { return s.size() == 2 && IsDigit(s[0]) && IsDigit(s[1]); }
+bool IsWeekdayDigit(char c) { return c >= '1' && c <= '7'; }
+
+// The characters of a UTF-8 text that CP932 cannot hold, each once, as
+// code points ("U+1F600"): the message itself is CP932 and could not show them.
+std::string CharactersCp932Lacks(std::string_view utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const size_t n = std::min(utf8.size() - i, size_t(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1));
+        const std::string_view ch = utf8.substr(i, n);
+        i += n;
+        if (EncodeCp932(ch)) continue;
+        unsigned code = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", code);
+        if (out.find(buf) != std::string::npos) continue;
+        if (!out.empty()) out += ' ';
+        out += buf;
+    }
+    return out;
+}
+
+bool HasControlCharacter(std::string_view cp932)
+{
+    // Trail bytes of two-byte characters are never below 0x40, so a byte scan is safe.
+    for (unsigned char c : cp932)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
+}  // namespace
+
+void EntryEditor::ResetEditor()
+{
+    kindDown.reset();
+    weekdayEnabled = nthEnabled = false;
+    weekdayDown.fill(false);
+    nthDown.fill(false);
+    weekLabelYellow = selWeekLabelYellow = false;
+    // Emptying the boxes runs their handlers; the parts are emptied right after anyway.
+    boxText.fill({});
+    inputText.clear();
+    textProblem = TextProblem::None;
+    unfitCharacters.clear();
+    boxEnabled.fill(false);
+    regEnabled = editEnabled = delEnabled = hideEnabled = false;
+    loaded.reset();
+    KindPart.clear();
+    YearPart.clear();
+    MonthPart.clear();
+    DayPart.clear();
+    LeadPart.clear();
+    BodyPart.clear();
+}
+
+void EntryEditor::CancelInput()
+{
+    ResetEditor();
+    selection.reset();
+    focusRequest = Focus::List;
+    periodText.clear();
+    periodPanelShown = false;
+}
+
+void EntryEditor::PressKind(KindButton kind)
+{
+    ResetEditor();
+    switch (kind) {
+    case KindButton::Standard:
+        KindPart = " 1";
+        boxEnabled = {true, true, true, true};
+        SetBox(NumberBox::Year, todayText.substr(2, 2));
+        SetBox(NumberBox::Lead, "0");
+        focusRequest = Focus::Month;
+        break;
+    case KindButton::EveryYear:
+        KindPart = " 2";
+        YearPart = "@@";
+        boxEnabled = {false, true, true, true};
+        SetBox(NumberBox::Lead, "0");
+        focusRequest = Focus::Month;
+        break;
+    case KindButton::EveryMonth:
+        KindPart = " 3";
+        YearPart = MonthPart = "@@";
+        boxEnabled = {false, false, true, true};
+        SetBox(NumberBox::Lead, "0");
+        focusRequest = Focus::Day;
+        break;
+    case KindButton::EveryWeek:
+        KindPart = " 4";
+        YearPart = MonthPart = "@@";
+        LeadPart = "00";
+        weekLabelYellow = true;
+        weekdayEnabled = true;
+        break;
+    case KindButton::NthWeekday:
+        KindPart = " 5";
+        YearPart = MonthPart = "@@";
+        LeadPart = "00";
+        weekLabelYellow = selWeekLabelYellow = true;
+        weekdayEnabled = nthEnabled = true;
+        break;
+    }
+    kindDown = kind;
+}
+
+void EntryEditor::PressPeriod()
+{
+    PressKind(KindButton::Standard);
+    periodPanelShown = true;
+    KindPart = " 6";
+}
+
+void EntryEditor::SetBox(NumberBox box, std::string utf8)
+{
+    boxText[size_t(box)] = std::move(utf8);
+    BoxChanged(box, boxText[size_t(box)]);
+}
+
+void EntryEditor::BoxChanged(NumberBox box, std::string_view utf8)
+{
+    std::string& text = boxText[size_t(box)];
+    if (text != utf8) text = std::string(utf8);
+    const int n = TypedNumber(text);
+    switch (box) {
+    case NumberBox::Year:
+        // An empty or out-of-range year changes nothing: the last accepted value stays.
+        if (!text.empty() && n >= 0 && n <= 99) YearPart = TwoDigits(n);
+        break;
+    case NumberBox::Month:
+        if (n >= 1 && n <= 12) {
+            MonthPart = TwoDigits(n);
+        } else {
+            text.clear();
+            MonthPart.clear();
+        }
+        break;
+    case NumberBox::Day:
+        if (n >= 1 && n <= 31) {
+            DayPart = TwoDigits(n);
+        } else {
+            text.clear();
+            DayPart.clear();
+        }
+        break;
+    case NumberBox::Lead:
+        // Emptied by hand the lead days are "00"; emptied here after a value
+        // over 20 they stay missing until a valid number is typed.
+        if (n >= 0 && n <= 20) {
+            LeadPart = TwoDigits(n);
+        } else {
+            text.clear();
+            LeadPart.clear();
+        }
+        break;
+    }
+}
+
+void EntryEditor::InputChanged(std::string_view utf8)
+{
+    inputText = std::string(utf8);
+    unfitCharacters.clear();
+    if (auto bytes = EncodeCp932(utf8)) {
+        BodyPart = std::move(*bytes);
+        textProblem = TextProblem::None;
+    } else {
+        // Keep something in the part so the box does not count as empty; the text is refused on use.
+        BodyPart = Sj(utf8);
+        textProblem = TextProblem::NotCp932;
+        unfitCharacters = CharactersCp932Lacks(utf8);
+    }
+    if (HasControlCharacter(BodyPart)) textProblem = TextProblem::ControlCharacter;
+    if (!(editEnabled && delEnabled)) regEnabled = true;
+}
+
+void EntryEditor::SetInputBytes(std::string_view cp932)
+{
+    InputChanged(ToUtf8(cp932));
+    // A stored line's text goes back exactly as it was, even where the
+    // round trip through Unicode would change a byte.
+    BodyPart = std::string(cp932);
+    unfitCharacters.clear();
+    textProblem = HasControlCharacter(BodyPart) ? TextProblem::ControlCharacter : TextProblem::None;
+}
+
+void EntryEditor::RowsToNthTag()
+{
+    // The tag is always rebuilt from both rows, so the letter and the digit
+    // are those shown down; one missing leaves a tag that cannot be stored.
+    DayPart.clear();
+    for (size_t n = 0; n < nthDown.size(); ++n)
+        if (nthDown[n]) DayPart = kNthLetters[n];
+    for (size_t w = 0; w < weekdayDown.size(); ++w)
+        if (weekdayDown[w]) DayPart += char('1' + w);
+}
+
+void EntryEditor::PressNth(int n)
+{
+    if (!nthEnabled || n < 1 || n > 6) return;
+    const bool wasDown = nthDown[size_t(n - 1)];
+    nthDown.fill(false);
+    nthDown[size_t(n - 1)] = !wasDown;
+    if (KindPart == " 5") RowsToNthTag();
+}
+
+void EntryEditor::PressWeekday(int weekday)
+{
+    if (!weekdayEnabled || weekday < 1 || weekday > 7) return;
+    const bool wasDown = weekdayDown[size_t(weekday - 1)];
+    weekdayDown.fill(false);
+    weekdayDown[size_t(weekday - 1)] = !wasDown;
+    selectInputText = true;
+    focusRequest = Focus::Input;
+    if (KindPart == " 5") {
+        RowsToNthTag();
+        return;
+    }
+    // Released, the weekday tag stays as it was.
+    for (size_t w = 0; w < weekdayDown.size(); ++w)
+        if (weekdayDown[w]) DayPart = "W" + std::string(1, char('1' + w));
+}
+
+bool EntryEditor::EnterIn(Focus box)
+{
+    switch (box) {
+    case Focus::Year: focusRequest = Focus::Month; return true;
+    case Focus::Month: focusRequest = Focus::Day; return true;
+    case Focus::Day: focusRequest = Focus::Lead; return true;
+    case Focus::Lead: focusRequest = Focus::Input; return true;
+    default: return false;
+    }
+}
+
+std::string EntryEditor::ComposeLine(char mark) const
+{
+    std::string line;
+    line.reserve(14 + BodyPart.size());
+    line += YearPart;
+    line += '/';
+    line += MonthPart;
+    line += '/';
+    line += DayPart;
+    line += mark;
+    line += LeadPart;
+    line += KindPart;
+    line += ' ';
+    line += BodyPart;
+    return line;
+}
+
+bool EntryEditor::EditorComplete() const
+{
+    if (KindPart.empty() || KindPart == " ?") return false;
+    for (const std::string* part : {&YearPart, &MonthPart, &DayPart, &LeadPart})
+        if (part->empty() || *part == "??") return false;
+    return !BodyPart.empty();
+}
+
+bool EntryEditor::PartsFit() const
+{
+    if (!EditorComplete() || KindPart.size() != 2 || KindPart[0] != ' ') return false;
+    if (!IsTwoDigits(LeadPart)) return false;
+    const auto repeats = [](const std::string& part) { return part == "@@"; };
+    switch (KindPart[1]) {
+    case '1':
+    case '6': return IsTwoDigits(YearPart) && IsTwoDigits(MonthPart) && IsTwoDigits(DayPart);
+    case '2': return repeats(YearPart) && IsTwoDigits(MonthPart) && IsTwoDigits(DayPart);
+    case '3': return repeats(YearPart) && repeats(MonthPart) && IsTwoDigits(DayPart);
+    case '4':
+        return repeats(YearPart) && repeats(MonthPart) && DayPart.size() == 2 && DayPart[0] == 'W' && IsWeekdayDigit(DayPart[1]);
+    case '5':
+        return repeats(YearPart) && repeats(MonthPart) && DayPart.size() == 2 &&
+               kNthLetters.find(DayPart[0]) != std::string_view::npos && IsWeekdayDigit(DayPart[1]);
+    default: return false;
+    }
+}
+
+std::optional<std::string> EntryEditor::TextMessage() const
+{
+    switch (textProblem) {
+    case TextProblem::ControlCharacter:
+        return Sj("予定の文にタブや改行などの制御文字が含まれているため登録できません");
+    case TextProblem::NotCp932:
+        return Sj("予定の文にシフトＪＩＳで表せない文字（" + unfitCharacters + "）が含まれているため登録できません");
+    case TextProblem::None: break;
+    }
+    // A second marker in a period's text would be taken for the start of its start date.
+    static const std::string marker = Sj("▼FROM▼");
+    if (KindPart == " 6" && FindOnBoundary(BodyPart, marker) != std::string::npos)
+        return Sj("期間形式の予定の文には「▼FROM▼」を含められません");
+    return std::nullopt;
+}
+
+}  // namespace quendaris

@@ -1,0 +1,308 @@
+#include "core/setup/Registration.h"
+
+#include <chrono>
+
+#include "core/common/Bytes.h"
+#include "core/common/Sjis.h"
+#include "core/store/History.h"
+#include "core/store/ScheduleLine.h"
+
+namespace quendaris {
+namespace {
+
+constexpr size_t kMaxTextLength = 999;
+
+const std::string& UnfitMessage()
+{
+    static const std::string m = Sj("入力されてない項目があるか、または入力値が不適当です");
+    return m;
+}
+
+const std::string& BadDateMessage()
+{
+    static const std::string m = Sj("入力された年月日は不正な日付です");
+    return m;
+}
+
+void Save(AppState& state, Dialogs& dialogs, EditResult& result)
+{
+    if (auto error = SaveSchedule(state)) {
+        // The change stays in the store and reaches the file with the next save that works.
+        dialogs.Error(*error);
+        result.saveFailed = true;
+    }
+}
+
+std::string EditorLine(const EntryEditor& editor, char mark)
+{
+    std::string line = editor.ComposeLine(mark);
+    if (editor.KindPart == " 6") line += StartMarker() + editor.periodText;
+    return line;
+}
+
+// Where the loaded line stands now: at its index when it is still there,
+// else at its first equal line. When it is gone (changed from the main
+// window meanwhile) the user is told and the input cancelled.
+std::optional<size_t> LoadedIndex(EntryEditor& editor, const ScheduleList& list, Dialogs& dialogs)
+{
+    if (!editor.loaded) return std::nullopt;
+    const LoadedLine& l = *editor.loaded;
+    if (l.index < list.size() && list[l.index] == l.line) return l.index;
+    const size_t at = list.IndexOfFirst(l.line);
+    if (at != ScheduleList::npos) return at;
+    dialogs.Inform(Sj("読み込んだ予定はリストにもうありません．もう一度選んでください"));
+    editor.CancelInput();
+    return std::nullopt;
+}
+
+// Puts the editor's line with the given mark in place of line `at` and saves.
+EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t at, char mark)
+{
+    EditResult result;
+    state.schedule.ReplaceAt(at, EditorLine(editor, mark));
+    result.change = ListChange::Replaced;
+    result.row = at;
+    Save(state, dialogs, result);
+    result.refresh = true;
+    editor.CancelInput();
+    return result;
+}
+
+// The checks every line built from the editor passes before it is stored.
+// Shows the message and returns false when one refuses it.
+bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
+{
+    if (auto m = editor.TextMessage()) {
+        // The rest of the entry is kept, so only the text needs mending.
+        dialogs.Inform(*m);
+        return false;
+    }
+    const std::optional<std::string> message = editor.PartsFit() ? DateMessage(editor) : UnfitMessage();
+    if (message) {
+        dialogs.Inform(*message);
+        editor.CancelInput();
+        return false;
+    }
+    return true;
+}
+
+// The first `max` bytes, one less when the cut would split a two-byte character.
+std::string_view CutText(std::string_view text, size_t max)
+{
+    if (text.size() <= max) return text;
+    return text.substr(0, IsTrailAt(text, max) ? max - 1 : max);
+}
+
+}  // namespace
+
+bool HasHiddenLines(const ScheduleList& list)
+{
+    for (const auto& line : list)
+        if (ScheduleLine::IsHidden(line)) return true;
+    return false;
+}
+
+std::optional<std::string> DateMessage(const EntryEditor& editor)
+{
+    using namespace std::chrono;
+    const char kind = editor.KindPart.size() == 2 ? editor.KindPart[1] : '\0';
+    std::optional<year_month_day> end;
+    if (kind == '1' || kind == '6') {
+        end = ReadStoredDate(editor.YearPart + "/" + editor.MonthPart + "/" + editor.DayPart);
+        if (!end) return BadDateMessage();
+    }
+    if (kind == '2') {
+        // The day must exist in a common year, so 29 February is refused.
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const auto month = ReadNumber(editor.MonthPart);
+        const auto day = ReadNumber(editor.DayPart);
+        if (!month || !day || *month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1]) return BadDateMessage();
+    }
+    if (kind == '6') {
+        // The start date goes into the line as typed: eight single-byte characters, "/" between.
+        const std::string& s = editor.periodText;
+        bool plain = s.size() == 8 && s[2] == '/' && s[5] == '/';
+        for (unsigned char c : s) plain = plain && c >= 0x20 && c < 0x7F;
+        const auto start = plain ? ReadStoredDate(s) : std::nullopt;
+        if (!start) return BadDateMessage();
+        if (sys_days(*end) <= sys_days(*start)) return Sj("予定期間の開始日が終了日を越えていますので登録できません");
+    }
+    return std::nullopt;
+}
+
+EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
+{
+    EditResult result;
+    if (!EditorLineFits(editor, dialogs)) return result;
+    const std::string line = EditorLine(editor, ' ');
+    result.change = ListChange::Inserted;
+    result.row = state.schedule.Add(line);
+    Save(state, dialogs, result);
+    result.refresh = true;
+    editor.CancelInput();
+    editor.selection = state.schedule.IndexOfFirst(line);
+    return result;
+}
+
+EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t index)
+{
+    EditResult result;
+    ScheduleList& list = state.schedule;
+    if (index >= list.size()) return result;
+    const std::string line = list[index];
+    editor.periodPanelShown = false;
+    editor.selection = index;
+
+    const auto askToDelete = [&] {
+        if (!dialogs.OkCancel(Sj("指定されたデータは不正な形式です．リストから削除しますか？"))) return result;
+        // Gone from the list and the file; no history, and the main view stays as it is.
+        list.RemoveAt(index);
+        result.change = ListChange::Removed;
+        result.row = index;
+        editor.selection.reset();
+        Save(state, dialogs, result);
+        return result;
+    };
+
+    const char k = Column(line, 13);
+    if (line.size() < 13 || k < '0' || k > '9') {
+        // The selection has moved away from whatever was loaded before.
+        editor.loaded.reset();
+        editor.editEnabled = editor.delEnabled = editor.hideEnabled = false;
+        return askToDelete();
+    }
+    const std::string y(Columns(line, 1, 2)), m(Columns(line, 4, 5)), d(Columns(line, 7, 8)), p(Columns(line, 10, 11));
+    std::string text(CutText(ColumnsFrom(line, 15), kMaxTextLength));
+
+    const auto putDate = [&](bool year, bool month, bool day) {
+        if (year) editor.YearPart = y;
+        if (month) editor.MonthPart = m;
+        if (day) editor.DayPart = d;
+        editor.LeadPart = p;
+        // Putting a value into a box writes its part again in its normal form.
+        if (year) editor.BoxChanged(NumberBox::Year, ToUtf8(y));
+        if (month) editor.BoxChanged(NumberBox::Month, ToUtf8(m));
+        if (day) editor.BoxChanged(NumberBox::Day, ToUtf8(d));
+        editor.BoxChanged(NumberBox::Lead, ToUtf8(p));
+    };
+    const auto weekdayOf = [](std::string_view tag) { return tag.size() == 2 && tag[1] >= '1' && tag[1] <= '7' ? tag[1] - '0' : 0; };
+
+    switch (k) {
+    case '1':
+    case '6':
+        editor.PressKind(KindButton::Standard);
+        putDate(true, true, true);
+        if (k == '6') {
+            editor.periodPanelShown = true;
+            static const std::string bare = Sj("▼FROM▼");
+            const size_t at = FindOnBoundary(text, bare);
+            // Without a marker the whole text is kept and the start date is left for the user to type.
+            if (at != std::string::npos) {
+                editor.periodText = ToUtf8(std::string_view(text).substr(at + bare.size(), 8));
+                text.resize(at);
+                if (!text.empty() && text.back() == ' ') text.pop_back();
+            }
+            editor.KindPart = " 6";
+        }
+        break;
+    case '2':
+        editor.PressKind(KindButton::EveryYear);
+        putDate(false, true, true);
+        break;
+    case '3':
+        editor.PressKind(KindButton::EveryMonth);
+        putDate(false, false, true);
+        break;
+    case '4':
+        editor.PressKind(KindButton::EveryWeek);
+        editor.DayPart = d;
+        if (!weekdayOf(d)) return askToDelete();
+        editor.weekdayDown[size_t(weekdayOf(d) - 1)] = true;
+        break;
+    case '5': {
+        editor.PressKind(KindButton::NthWeekday);
+        editor.DayPart = d;
+        const size_t nth = d.empty() ? std::string::npos : std::string_view("ABCDEF").find(d[0]);
+        if (nth == std::string::npos || !weekdayOf(d)) return askToDelete();
+        editor.nthDown[nth] = true;
+        editor.weekdayDown[size_t(weekdayOf(d) - 1)] = true;
+        break;
+    }
+    default:
+        // An unknown kind loads as its text alone, into an editor at rest: with
+        // no kind chosen it can be deleted but never stored back.
+        editor.ResetEditor();
+        break;
+    }
+
+    editor.SetInputBytes(text);
+    editor.regEnabled = false;
+    editor.editEnabled = editor.delEnabled = true;
+    if (k >= '2' && k <= '5') {
+        editor.hideReleases = ScheduleLine::IsHidden(line);
+        editor.hideEnabled = true;
+    }
+    editor.loaded = LoadedLine{index, line};
+    return result;
+}
+
+EditResult ChangeEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
+{
+    if (!editor.editEnabled) return {};
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at || !EditorLineFits(editor, dialogs)) return {};
+    // A hidden entry stays hidden; any other mark a hand edit left becomes a blank.
+    return ReplaceLine(editor, state, dialogs, *at, ScheduleLine::IsHidden(state.schedule[*at]) ? '*' : ' ');
+}
+
+EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
+{
+    EditResult result;
+    if (!editor.delEnabled) return result;
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at) return result;
+    if (state.settings.SAVEHIS) {
+        // The line must be safe in the history before it leaves the data file.
+        if (auto error = AppendToHistory(state.paths.history, state.schedule[*at])) {
+            dialogs.Error(*error);
+            return result;
+        }
+    }
+    state.schedule.RemoveAt(*at);
+    result.change = ListChange::Removed;
+    result.row = *at;
+    Save(state, dialogs, result);
+    result.refresh = true;
+    editor.CancelInput();
+    if (!HasHiddenLines(state.schedule)) {
+        state.hiddenBlinkOn = false;
+        result.blink = Blink::Off;
+    }
+    return result;
+}
+
+EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
+{
+    if (!editor.hideEnabled || !editor.EditorComplete()) return {};
+    const auto at = LoadedIndex(editor, state.schedule, dialogs);
+    if (!at || !EditorLineFits(editor, dialogs)) return {};
+    const bool hide = !ScheduleLine::IsHidden(state.schedule[*at]);
+    EditResult result = ReplaceLine(editor, state, dialogs, *at, hide ? '*' : ' ');
+    if (hide) {
+        state.hiddenBlinkOn = true;
+        result.blink = Blink::On;
+    } else if (!HasHiddenLines(state.schedule)) {
+        state.hiddenBlinkOn = false;
+        result.blink = Blink::Off;
+    }
+    return result;
+}
+
+void SelectWithoutLoading(EntryEditor& editor, const ScheduleList& list, std::string_view line)
+{
+    editor.CancelInput();
+    const size_t at = list.IndexOfFirst(line);
+    if (at != ScheduleList::npos) editor.selection = at;
+}
+
+}  // namespace quendaris

@@ -1,0 +1,546 @@
+// The setup window's first page: the entry editor, the list of every entry
+// and the buttons that add, change, delete and hide. The rules live in the
+// editor and the registration functions; these handlers pass the user's
+// action on and then show the editor's state.
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "core/shell/AppState.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/ImeMode.h"
+#include "ui/shell/LinesModel.h"
+#include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
+
+namespace quendaris {
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kFuchsia(0xFF, 0x00, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+
+// Events of the page's own controls, handed to one function.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> fn) : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override { return fn_(watched, e); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> fn_;
+};
+
+QToolButton* SpeedButton(const char* caption, QWidget* parent, bool toggle = false)
+{
+    auto* b = new QToolButton(parent);
+    b->setText(Qu(caption));
+    b->setCheckable(toggle);
+    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus, so Enter stays with the boxes
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+// A text colour that a disabled control still greys out.
+void SetTextColour(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::ButtonText)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Active, role, colour);
+    pal.setColor(QPalette::Inactive, role, colour);
+    w->setPalette(pal);
+}
+
+QLineEdit* NumberEdit(QWidget* parent)
+{
+    auto* e = new ImeLineEdit(parent);
+    QFont f = e->font();
+    f.setBold(true);
+    e->setFont(f);
+    e->setFixedWidth(34);
+    SetImeMode(e, ImeMode::Closed);
+    return e;
+}
+
+QLabel* BoldLabel(const char* text, const QColor& colour, QWidget* parent)
+{
+    auto* l = new QLabel(Qu(text), parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    SetTextColour(l, colour, QPalette::WindowText);
+    return l;
+}
+
+void SetTextIfOther(QLineEdit* e, const std::string& utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    if (e->text() != text) e->setText(text);
+}
+
+}  // namespace
+
+void TSetUpForm::BuildRegistrationPage()
+{
+    editor_ = EntryEditor(program_.state.today.text);
+    TabSheet1 = new QWidget;
+    PageControl1->addTab(TabSheet1, Qu("  スケジュールの追加・編集・削除をする   "));
+    auto* page = new QVBoxLayout(TabSheet1);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->setSpacing(4);
+
+    auto* kinds = new QHBoxLayout;
+    kinds->setSpacing(2);
+    SpeedButtonUC = SpeedButton("標準形式(&S)", TabSheet1, true);
+    SpeedButtonUC->setToolTip(Qu("年月日を指定する予定"));
+    SpeedButtonCY = SpeedButton("循環「年」(&Y)", TabSheet1, true);
+    SpeedButtonCY->setToolTip(Qu("月日を指定する予定"));
+    SpeedButtonCM = SpeedButton("循環「月」(&M)", TabSheet1, true);
+    SpeedButtonCM->setToolTip(Qu("日だけを指定する予定"));
+    SpeedButtonCS = SpeedButton("循環「指」(&C)", TabSheet1, true);
+    SpeedButtonCS->setToolTip(Qu("曜日を回数指定する予定"));
+    SpeedButtonCW = SpeedButton("循環「週」(&W)", TabSheet1, true);
+    SpeedButtonCW->setToolTip(Qu("曜日だけを指定する予定"));
+    for (auto* b : {SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (b != SpeedButtonUC) SetTextColour(b, kNavy);
+        kinds->addWidget(b);
+    }
+    page->addLayout(kinds);
+
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(3);
+    YearEdit = NumberEdit(TabSheet1);
+    MonthEdit = NumberEdit(TabSheet1);
+    DayEdit = NumberEdit(TabSheet1);
+    PreEdit = NumberEdit(TabSheet1);
+    dates->addWidget(YearEdit);
+    dates->addWidget(new QLabel(Qu("年"), TabSheet1));
+    dates->addWidget(MonthEdit);
+    dates->addWidget(new QLabel(Qu("月"), TabSheet1));
+    dates->addWidget(DayEdit);
+    dates->addWidget(new QLabel(Qu("日"), TabSheet1));
+    dates->addSpacing(10);
+    dates->addWidget(PreEdit);
+    auto* preLabel = new QLabel(Qu("日前から表示"), TabSheet1);
+    preLabel->setToolTip(Qu("入力範囲は０日から2０日まで"));
+    dates->addWidget(preLabel);
+    dates->addStretch(1);
+    InitSpeedButton = SpeedButton("入力中断(&B)", TabSheet1);
+    SpeedButtonPeriod = SpeedButton("期間形式(&P)", TabSheet1);
+    SetTextColour(SpeedButtonPeriod, kNavy);
+    dates->addWidget(InitSpeedButton);
+    dates->addWidget(SpeedButtonPeriod);
+    page->addLayout(dates);
+
+    Panel4 = new QFrame(TabSheet1);
+    Panel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* rows = new QVBoxLayout(Panel4);
+    rows->setContentsMargins(6, 2, 6, 2);
+    rows->setSpacing(1);
+    auto* nthRow = new QHBoxLayout;
+    auto* weekRow = new QHBoxLayout;
+    nthRow->setSpacing(2);
+    weekRow->setSpacing(2);
+    SelWeekLabel = new QLabel(Qu("何回目の時に表示するかを指定する"), Panel4);
+    WeekLabel = new QLabel(Qu("「週」形式の場合は曜日を指定する"), Panel4);
+    nthRow->addWidget(SelWeekLabel, 1);
+    weekRow->addWidget(WeekLabel, 1);
+    const char* const nths[] = {"1", "2", "3", "4", "5", "最後"};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = SpeedButton(nths[i], Panel4, true);
+        b->setFixedWidth(i == 5 ? 46 : 30);
+        nthRow->addWidget(b);
+        SelSpeedButtons[size_t(i)] = b;
+    }
+    const char* const days[] = {"日", "月", "火", "水", "木", "金", "土"};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = SpeedButton(days[i], Panel4, true);
+        b->setFixedWidth(30);
+        if (i == 0) SetTextColour(b, Qt::red);
+        if (i == 6) SetTextColour(b, Qt::blue);
+        weekRow->addWidget(b);
+        SpeedButtonWeeks[size_t(i)] = b;
+    }
+    rows->addLayout(nthRow);
+    rows->addLayout(weekRow);
+    page->addWidget(Panel4);
+
+    InputEdit = new ImeLineEdit(TabSheet1);
+    InputEdit->setFont(QFont(Qu("ＭＳ ゴシック"), 11));
+    SetImeMode(InputEdit, ImeMode::Open);
+    page->addWidget(InputEdit);
+
+    auto* bottom = new QHBoxLayout;
+    SchdListBox = new QListView(TabSheet1);
+    SchdListBox->setObjectName(QStringLiteral("SchdListBox"));
+    SchdListBox->setUniformItemSizes(true);
+    SchdListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SchdListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    SchdListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    SetImeMode(SchdListBox, ImeMode::Closed);
+    const ScheduleList& list = program_.state.schedule;
+    model_ = new LinesModel([&list] { return list.size(); }, [&list](size_t i) -> const std::string& { return list[i]; }, this);
+    SchdListBox->setModel(model_);
+    bottom->addWidget(SchdListBox, 1);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(3);
+    RegSpeedButton = SpeedButton("追加(&A)", TabSheet1);
+    EditSpeedButton = SpeedButton("修整(&E)", TabSheet1);
+    DelSpeedButton = SpeedButton("削除(&D)", TabSheet1);
+    DelSpeedButton->setToolTip(Qu("全データ用"));
+    SetTextColour(DelSpeedButton, Qt::red);
+    HideSpeedButton = SpeedButton("隠す(&H)", TabSheet1);
+    HideSpeedButton->setToolTip(Qu("循環データ専用"));
+    SetTextColour(HideSpeedButton, kFuchsia);
+    CloseSpeedButton = SpeedButton("閉じる(&C)", TabSheet1);
+    for (auto* b : {RegSpeedButton, EditSpeedButton, DelSpeedButton, HideSpeedButton, CloseSpeedButton}) {
+        b->setFixedSize(76, 26);
+        column->addWidget(b);
+        if (b == HideSpeedButton) column->addStretch(1);
+    }
+    bottom->addLayout(column);
+    page->addLayout(bottom, 1);
+
+    // The period panel lies over the upper part of the list while it is shown.
+    PanelPeriod = new QFrame(TabSheet1);
+    PanelPeriod->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelPeriod->setLineWidth(2);
+    PanelPeriod->setAutoFillBackground(true);
+    auto* panel = new QVBoxLayout(PanelPeriod);
+    panel->setContentsMargins(6, 4, 6, 6);
+    panel->setSpacing(3);
+    Label4 = new QLabel(Qu("【期間形式】   開始日の入力欄"), PanelPeriod);
+    QFont titleFont = Label4->font();
+    titleFont.setBold(true);
+    Label4->setFont(titleFont);
+    Label4->setAutoFillBackground(true);
+    QPalette titlePal = Label4->palette();
+    titlePal.setColor(QPalette::Window, Qt::red);
+    titlePal.setColor(QPalette::WindowText, Qt::white);
+    Label4->setPalette(titlePal);
+    Label4->setContentsMargins(4, 1, 4, 1);
+    panel->addWidget(Label4);
+    auto* startRow = new QHBoxLayout;
+    Label22 = BoldLabel("★開始日★ こちらの欄に入力してください （入力例： 98/02/09）", Qt::red, PanelPeriod);
+    MaskEditPeriod = new ImeLineEdit(PanelPeriod);
+    MaskEditPeriod->setInputMask(QStringLiteral("nn/nn/nn; "));
+    MaskEditPeriod->setFixedWidth(80);
+    QFont maskFont = MaskEditPeriod->font();
+    maskFont.setBold(true);
+    MaskEditPeriod->setFont(maskFont);
+    QPalette maskPal = MaskEditPeriod->palette();
+    maskPal.setColor(QPalette::Base, kYellow);
+    MaskEditPeriod->setPalette(maskPal);
+    SetImeMode(MaskEditPeriod, ImeMode::Closed);
+    SpeedButtonCans = SpeedButton("クリア", PanelPeriod);
+    SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
+    SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
+    SpeedButtonClose->setToolTip(Qu("なにもしないでこのパネルを閉じる"));
+    startRow->addWidget(MaskEditPeriod);
+    startRow->addWidget(SpeedButtonCans);
+    startRow->addWidget(SpeedButtonClose);
+    startRow->addStretch(1);
+    panel->addWidget(Label22);
+    panel->addLayout(startRow);
+    Label21 = BoldLabel("★終了日★ 通常の「年」「月」「日」欄に入力してください ", Qt::blue, PanelPeriod);
+    Label23 = BoldLabel("【開始日】､【終了日】､【予定】を入力して ｢追加｣ ボタンをクリックします", Qt::blue, PanelPeriod);
+    panel->addWidget(Label21);
+    panel->addWidget(Label23);
+    PanelPeriod->hide();
+
+    ConnectRegistrationPage();
+    ShowEditor();
+}
+
+void TSetUpForm::ConnectRegistrationPage()
+{
+    connect(SpeedButtonUC, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonUCClick);
+    connect(SpeedButtonCY, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCYClick);
+    connect(SpeedButtonCM, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCMClick);
+    connect(SpeedButtonCS, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCSClick);
+    connect(SpeedButtonCW, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCWClick);
+    connect(SpeedButtonPeriod, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonPeriodClick);
+    connect(InitSpeedButton, &QToolButton::clicked, this, &TSetUpForm::InitSpeedButtonClick);
+    connect(SpeedButtonCans, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCansClick);
+    connect(SpeedButtonClose, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCloseClick);
+    for (int i = 0; i < 6; ++i)
+        connect(SelSpeedButtons[size_t(i)], &QToolButton::clicked, this, [this, i] { Sel1SpeedButtonClick(i + 1); });
+    for (int i = 0; i < 7; ++i)
+        connect(SpeedButtonWeeks[size_t(i)], &QToolButton::clicked, this, [this, i] { SpeedButtonWeek1Click(i + 1); });
+    connect(RegSpeedButton, &QToolButton::clicked, this, &TSetUpForm::RegSpeedButtonClick);
+    connect(EditSpeedButton, &QToolButton::clicked, this, &TSetUpForm::EditSpeedButtonClick);
+    connect(DelSpeedButton, &QToolButton::clicked, this, &TSetUpForm::DelSpeedButtonClick);
+    connect(HideSpeedButton, &QToolButton::clicked, this, &TSetUpForm::HideSpeedButtonClick);
+    connect(CloseSpeedButton, &QToolButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
+
+    // Only what the user types reaches the editor; what the editor puts into a box is already there.
+    const std::pair<QLineEdit*, NumberBox> boxes[] = {
+        {YearEdit, NumberBox::Year}, {MonthEdit, NumberBox::Month}, {DayEdit, NumberBox::Day}, {PreEdit, NumberBox::Lead}};
+    for (auto [edit, box] : boxes) {
+        connect(edit, &QLineEdit::textEdited, this, [this, box = box](const QString& t) {
+            editor_.BoxChanged(box, t.toStdString());
+            ShowEditor();
+        });
+    }
+    connect(InputEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
+        editor_.InputChanged(t.toStdString());
+        ShowEditor();
+    });
+    connect(MaskEditPeriod, &QLineEdit::textEdited, this, [this] {
+        // The box's text as the mask shows it: blanks where nothing was typed.
+        editor_.PeriodTextChanged(MaskEditPeriod->displayText().toStdString());
+    });
+    const std::pair<QLineEdit*, Focus> enters[] = {
+        {YearEdit, Focus::Year}, {MonthEdit, Focus::Month}, {DayEdit, Focus::Day}, {PreEdit, Focus::Lead}};
+    for (auto [edit, from] : enters) {
+        connect(edit, &QLineEdit::returnPressed, this, [this, from = from] {
+            editor_.EnterIn(from);
+            ShowEditor();
+        });
+    }
+    // Enter in the text box adds, whether or not "追加" is enabled.
+    connect(InputEdit, &QLineEdit::returnPressed, this, &TSetUpForm::RegSpeedButtonClick);
+
+    // The keyboard moves the selection: that loads the line at once. The
+    // mouse loads on release, also a line that was highlighted already.
+    connect(SchdListBox->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+        // Only a move that highlights: the view also sets a current row of its own when it gets the focus.
+        if (!showingEditor_ && !listMouseDown_ && now.isValid() && SchdListBox->selectionModel()->isSelected(now))
+            SchdListBoxClick(now.row());
+    });
+    auto* hook = new EventHook(this, [this](QObject* watched, QEvent* e) {
+        if (watched == SchdListBox->viewport()) {
+            if (e->type() == QEvent::MouseButtonPress) listMouseDown_ = true;
+            if (e->type() == QEvent::MouseButtonRelease) {
+                listMouseDown_ = false;
+                const QModelIndex at = SchdListBox->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                const int row = at.isValid() ? at.row() : -1;
+                // After the view has taken the release, so the highlight is where the mouse left it.
+                if (row >= 0) QTimer::singleShot(0, this, [this, row] { ListReleased(row); });
+            }
+            return false;
+        }
+        if (watched == SchdListBox && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
+            PlacePeriodPanel();
+            return false;
+        }
+        // A mouse press in a box selects its whole text.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+            return true;
+        }
+        return false;
+    });
+    SchdListBox->viewport()->installEventFilter(hook);
+    SchdListBox->installEventFilter(hook);
+    for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
+}
+
+void TSetUpForm::ListReleased(int row)
+{
+    if (row < int(program_.state.schedule.size())) SchdListBoxClick(row);
+}
+
+void TSetUpForm::PlacePeriodPanel()
+{
+    const QRect list = SchdListBox->geometry();
+    const int height = std::min(PanelPeriod->sizeHint().height(), list.height());
+    PanelPeriod->setGeometry(list.x(), list.y(), list.width(), height);
+}
+
+void TSetUpForm::ShowEditor()
+{
+    const EntryEditor& e = editor_;
+    showingEditor_ = true;
+
+    const std::pair<QToolButton*, KindButton> kinds[] = {{SpeedButtonUC, KindButton::Standard},
+                                                         {SpeedButtonCY, KindButton::EveryYear},
+                                                         {SpeedButtonCM, KindButton::EveryMonth},
+                                                         {SpeedButtonCS, KindButton::NthWeekday},
+                                                         {SpeedButtonCW, KindButton::EveryWeek}};
+    for (auto [button, kind] : kinds) button->setChecked(e.kindDown == kind);
+
+    QLineEdit* const boxes[] = {YearEdit, MonthEdit, DayEdit, PreEdit};
+    for (size_t i = 0; i < 4; ++i) {
+        SetTextIfOther(boxes[i], e.boxText[i]);
+        boxes[i]->setEnabled(e.boxEnabled[i]);
+        // Enabled boxes are window-white, disabled ones the button face.
+        QPalette pal = boxes[i]->palette();
+        const QColor base = QApplication::palette().color(e.boxEnabled[i] ? QPalette::Base : QPalette::Button);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, QPalette::Base, base);
+        boxes[i]->setPalette(pal);
+    }
+    SetTextIfOther(InputEdit, e.inputText);
+
+    for (size_t i = 0; i < 6; ++i) {
+        SelSpeedButtons[i]->setEnabled(e.nthEnabled);
+        SelSpeedButtons[i]->setChecked(e.nthDown[i]);
+    }
+    for (size_t i = 0; i < 7; ++i) {
+        SpeedButtonWeeks[i]->setEnabled(e.weekdayEnabled);
+        SpeedButtonWeeks[i]->setChecked(e.weekdayDown[i]);
+    }
+    SetTextColour(WeekLabel, e.weekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
+    SetTextColour(SelWeekLabel, e.selWeekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
+
+    RegSpeedButton->setEnabled(e.regEnabled);
+    EditSpeedButton->setEnabled(e.editEnabled);
+    DelSpeedButton->setEnabled(e.delEnabled);
+    HideSpeedButton->setEnabled(e.hideEnabled);
+    HideSpeedButton->setText(e.hideReleases ? Qu("解除(&H)") : Qu("隠す(&H)"));
+    SetTextColour(HideSpeedButton, e.hideReleases ? QColor(Qt::blue) : kFuchsia);
+
+    if (e.periodPanelShown && !PanelPeriod->isVisible()) {
+        PlacePeriodPanel();
+        PanelPeriod->raise();
+    }
+    PanelPeriod->setVisible(e.periodPanelShown);
+    if (QString::fromStdString(e.periodText) != MaskEditPeriod->displayText()) MaskEditPeriod->setText(QString::fromStdString(e.periodText));
+
+    QItemSelectionModel* selection = SchdListBox->selectionModel();
+    if (e.selection && *e.selection < program_.state.schedule.size()) {
+        const QModelIndex at = model_->index(int(*e.selection));
+        if (selection->currentIndex() != at || !selection->isSelected(at)) {
+            selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            SchdListBox->scrollTo(at);
+        }
+    } else if (selection->hasSelection() || selection->currentIndex().isValid()) {
+        selection->clear();
+    }
+
+    if (e.focusRequest) {
+        QWidget* const targets[] = {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit, SchdListBox};
+        targets[int(*e.focusRequest)]->setFocus();
+        editor_.focusRequest.reset();
+    }
+    if (e.selectInputText) {
+        InputEdit->selectAll();
+        editor_.selectInputText = false;
+    }
+    showingEditor_ = false;
+}
+
+void TSetUpForm::ApplyEdit(const EditResult& result)
+{
+    // The view moves its own highlight when rows come and go; that is no click of the user's.
+    showingEditor_ = true;
+    switch (result.change) {
+    case ListChange::Inserted: model_->Inserted(int(result.row)); break;
+    case ListChange::Removed: model_->Removed(int(result.row)); break;
+    case ListChange::Replaced: model_->Changed(int(result.row)); break;
+    case ListChange::None: break;
+    }
+    showingEditor_ = false;
+    if (result.refresh && program_.mainForm) program_.mainForm->RefreshMainView();
+    if (result.blink != Blink::Unchanged && program_.mainForm) {
+        TMainForm* main = program_.mainForm;
+        // A running timer is left alone, so the blinking keeps its phase; when
+        // the blinking is off the timer stops itself at its next tick.
+        if (!main->Timer1->isActive()) main->Timer1->start();
+        if (result.blink == Blink::Off) main->InpeiSpeedButton->setIcon(main->InpeiOffImage);
+    }
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonUCClick()
+{
+    editor_.PressKind(KindButton::Standard);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCYClick()
+{
+    editor_.PressKind(KindButton::EveryYear);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCMClick()
+{
+    editor_.PressKind(KindButton::EveryMonth);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCSClick()
+{
+    editor_.PressKind(KindButton::NthWeekday);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCWClick()
+{
+    editor_.PressKind(KindButton::EveryWeek);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonPeriodClick()
+{
+    editor_.PressPeriod();
+    ShowEditor();
+}
+
+void TSetUpForm::InitSpeedButtonClick()
+{
+    editor_.CancelInput();
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCansClick()
+{
+    editor_.ClearPeriodText();
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonCloseClick()
+{
+    editor_.ClosePeriodPanel();
+    ShowEditor();
+}
+
+void TSetUpForm::Sel1SpeedButtonClick(int n)
+{
+    editor_.PressNth(n);
+    ShowEditor();
+}
+
+void TSetUpForm::SpeedButtonWeek1Click(int weekday)
+{
+    editor_.PressWeekday(weekday);
+    ShowEditor();
+}
+
+void TSetUpForm::RegSpeedButtonClick() { ApplyEdit(AddEntry(editor_, program_.state, program_.dialogs)); }
+
+void TSetUpForm::SchdListBoxClick(int row)
+{
+    if (row < 0) return;
+    ApplyEdit(LoadEntry(editor_, program_.state, program_.dialogs, size_t(row)));
+}
+
+void TSetUpForm::EditSpeedButtonClick() { ApplyEdit(ChangeEntry(editor_, program_.state, program_.dialogs)); }
+
+void TSetUpForm::DelSpeedButtonClick() { ApplyEdit(DeleteEntry(editor_, program_.state, program_.dialogs)); }
+
+void TSetUpForm::HideSpeedButtonClick() { ApplyEdit(HideEntry(editor_, program_.state, program_.dialogs)); }
+
+void TSetUpForm::CloseSpeedButtonClick()
+{
+    editor_.ResetEditor();
+    ShowEditor();
+    close();
+}
+
+void TSetUpForm::SelectWithoutLoading(const std::string& cp932Line)
+{
+    quendaris::SelectWithoutLoading(editor_, program_.state.schedule, cp932Line);
+    ShowEditor();
+}
+
+}  // namespace quendaris

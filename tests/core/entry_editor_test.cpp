@@ -1,0 +1,326 @@
+// The entry editor without widgets: kinds, boxes, the two button rows, the text box.
+#include <gtest/gtest.h>
+
+#include "core/common/Sjis.h"
+#include "core/setup/EntryEditor.h"
+#include "core/store/ScheduleLine.h"
+
+using namespace quendaris;
+
+namespace {
+
+constexpr int kTue = 3, kFri = 6;
+constexpr int kLast = 6;
+
+EntryEditor Editor() { return EntryEditor("2024/05/08"); }
+
+}  // namespace
+
+TEST(EntryEditor, EveryKindButtonStartsItsKindAfresh)
+{
+    struct Case {
+        KindButton button;
+        const char *kind, *year, *month, *lead;
+        std::array<bool, 4> boxes;
+        std::optional<Focus> focus;
+        bool weekdays, nths;
+    };
+    const Case cases[] = {
+        {KindButton::Standard, " 1", "24", "", "00", {true, true, true, true}, Focus::Month, false, false},
+        {KindButton::EveryYear, " 2", "@@", "", "00", {false, true, true, true}, Focus::Month, false, false},
+        {KindButton::EveryMonth, " 3", "@@", "@@", "00", {false, false, true, true}, Focus::Day, false, false},
+        {KindButton::EveryWeek, " 4", "@@", "@@", "00", {false, false, false, false}, std::nullopt, true, false},
+        {KindButton::NthWeekday, " 5", "@@", "@@", "00", {false, false, false, false}, std::nullopt, true, true},
+    };
+    for (const auto& c : cases) {
+        EntryEditor e = Editor();
+        // Whatever was there before goes, the typed text included.
+        e.PressKind(KindButton::EveryYear);
+        e.BoxChanged(NumberBox::Month, "7");
+        e.InputChanged("old text");
+        e.focusRequest.reset();
+        e.PressKind(c.button);
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(e.kindDown, c.button);
+        EXPECT_EQ(e.KindPart, c.kind);
+        EXPECT_EQ(e.YearPart, c.year);
+        EXPECT_EQ(e.MonthPart, c.month);
+        EXPECT_EQ(e.DayPart, "");
+        EXPECT_EQ(e.LeadPart, c.lead);
+        EXPECT_EQ(e.BodyPart, "");
+        EXPECT_EQ(e.inputText, "");
+        EXPECT_EQ(e.boxEnabled, c.boxes);
+        EXPECT_EQ(e.focusRequest, c.focus);
+        EXPECT_EQ(e.weekdayEnabled, c.weekdays);
+        EXPECT_EQ(e.nthEnabled, c.nths);
+        EXPECT_EQ(e.weekLabelYellow, c.weekdays);
+        EXPECT_EQ(e.selWeekLabelYellow, c.nths);
+        EXPECT_FALSE(e.regEnabled || e.editEnabled || e.delEnabled || e.hideEnabled);
+    }
+}
+
+TEST(EntryEditor, StandardInTheYear2000AndThePeriodButton)
+{
+    EntryEditor e("2000/03/01");
+    e.PressKind(KindButton::Standard);
+    EXPECT_EQ(e.boxText[0], "00");
+    EXPECT_EQ(e.YearPart, "00");
+    EXPECT_EQ(e.boxText[3], "0");
+    EXPECT_EQ(e.focusRequest, Focus::Month);
+
+    // The period button empties what was typed and fills this year again.
+    e.BoxChanged(NumberBox::Year, "98");
+    e.BoxChanged(NumberBox::Month, "2");
+    e.BoxChanged(NumberBox::Day, "9");
+    e.PressPeriod();
+    EXPECT_EQ(e.KindPart, " 6");
+    EXPECT_EQ(e.kindDown, KindButton::Standard);
+    EXPECT_TRUE(e.periodPanelShown);
+    EXPECT_EQ(e.boxText, (std::array<std::string, 4>{"00", "", "", "0"}));
+    EXPECT_EQ(e.YearPart, "00");
+    EXPECT_EQ(e.MonthPart, "");
+
+    // A kind button leaves the panel shown; the entry is then of that kind.
+    e.PressKind(KindButton::EveryMonth);
+    EXPECT_TRUE(e.periodPanelShown);
+    EXPECT_EQ(e.KindPart, " 3");
+    e.periodText = "98/02/09";
+    e.ClearPeriodText();
+    EXPECT_EQ(e.periodText, "");
+    EXPECT_TRUE(e.periodPanelShown);
+    e.periodText = "98/02/09";
+    e.ClosePeriodPanel();
+    EXPECT_EQ(e.periodText, "");
+    EXPECT_FALSE(e.periodPanelShown);
+}
+
+TEST(EntryEditor, NumberBoxesAcceptTheirRangeAndNormalise)
+{
+    struct Case {
+        NumberBox box;
+        std::vector<const char*> typed;  // one text after another
+        const char *text, *part;
+    };
+    const Case cases[] = {
+        {NumberBox::Year, {"5"}, "5", "05"},
+        {NumberBox::Year, {"1", "12", "123"}, "123", "12"},  // the last accepted value stays
+        {NumberBox::Year, {"12", ""}, "", "12"},
+        {NumberBox::Year, {"12", "-1"}, "-1", "12"},
+        {NumberBox::Year, {"12", "ab"}, "ab", "00"},  // not a number counts as 0
+        {NumberBox::Month, {"12"}, "12", "12"},
+        {NumberBox::Month, {"13"}, "", ""},
+        {NumberBox::Month, {"5", ""}, "", ""},
+        {NumberBox::Day, {"31"}, "31", "31"},
+        {NumberBox::Day, {"0"}, "", ""},
+        {NumberBox::Day, {"9", "x"}, "", ""},
+        {NumberBox::Day, {" 7"}, " 7", "07"},
+        {NumberBox::Lead, {"20"}, "20", "20"},
+        {NumberBox::Lead, {"21"}, "", ""},  // missing until a valid number is typed
+        {NumberBox::Lead, {"5", ""}, "", "00"},  // emptied by hand
+        {NumberBox::Lead, {"21", "3"}, "3", "03"},
+    };
+    for (const auto& c : cases) {
+        EntryEditor e = Editor();
+        e.PressKind(KindButton::Standard);
+        for (const char* t : c.typed) e.BoxChanged(c.box, t);
+        const std::string* parts[] = {&e.YearPart, &e.MonthPart, &e.DayPart, &e.LeadPart};
+        SCOPED_TRACE(c.typed.back());
+        EXPECT_EQ(e.boxText[size_t(c.box)], c.text);
+        EXPECT_EQ(*parts[size_t(c.box)], c.part);
+    }
+}
+
+TEST(EntryEditor, WeekdayAndNthRowsBuildTheTag)
+{
+    struct Case {
+        const char* name;
+        KindButton kind;
+        std::vector<std::pair<char, int>> presses;  // 'n' n-th button, 'w' weekday
+        const char* tag;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"weekly Tuesday", KindButton::EveryWeek, {{'w', kTue}}, "W3", true},
+        {"released, the tag stays", KindButton::EveryWeek, {{'w', kTue}, {'w', kTue}}, "W3", true},
+        {"another weekday", KindButton::EveryWeek, {{'w', kTue}, {'w', kFri}}, "W6", true},
+        {"last Friday", KindButton::NthWeekday, {{'n', kLast}, {'w', kFri}}, "F6", true},
+        // The letter and the digit are always those shown down, in either order.
+        {"second, weekday first", KindButton::NthWeekday, {{'w', kTue}, {'n', 2}}, "B3", true},
+        {"weekday off and on", KindButton::NthWeekday, {{'w', kTue}, {'n', 2}, {'w', kTue}, {'w', kTue}}, "B3", true},
+        {"weekday released", KindButton::NthWeekday, {{'n', 2}, {'w', kTue}, {'w', kTue}}, "B", false},
+        {"n-th alone", KindButton::NthWeekday, {{'n', 3}}, "C", false},
+        {"weekdays alone", KindButton::NthWeekday, {{'w', kTue}, {'w', kFri}}, "6", false},
+        {"n-th released", KindButton::NthWeekday, {{'n', 3}, {'w', 1}, {'n', 3}}, "1", false},
+    };
+    for (const auto& c : cases) {
+        EntryEditor e = Editor();
+        e.PressKind(c.kind);
+        e.InputChanged("x");
+        for (auto [row, n] : c.presses) row == 'n' ? e.PressNth(n) : e.PressWeekday(n);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e.DayPart, c.tag);
+        EXPECT_EQ(e.PartsFit(), c.fits);
+        int down = 0;
+        for (bool d : e.weekdayDown) down += d;
+        EXPECT_LE(down, 1);
+    }
+
+    // A weekday press selects the text box's text and moves the focus there.
+    EntryEditor e = Editor();
+    e.PressKind(KindButton::EveryWeek);
+    e.PressWeekday(kTue);
+    EXPECT_TRUE(e.selectInputText);
+    EXPECT_EQ(e.focusRequest, Focus::Input);
+    // Rows that are not enabled take no press.
+    e.PressNth(1);
+    EXPECT_EQ(e.nthDown, (std::array<bool, 6>{}));
+}
+
+TEST(EntryEditor, ResetAndCancelInput)
+{
+    EntryEditor e = Editor();
+    e.PressKind(KindButton::NthWeekday);
+    e.PressNth(1);
+    e.PressWeekday(1);
+    e.InputChanged("text");
+    e.selection = 4;
+    e.periodPanelShown = true;
+    e.periodText = "98/02/09";
+    e.hideReleases = true;
+
+    e.ResetEditor();
+    EXPECT_FALSE(e.kindDown);
+    EXPECT_EQ(e.weekdayDown, (std::array<bool, 7>{}));
+    EXPECT_EQ(e.nthDown, (std::array<bool, 6>{}));
+    EXPECT_FALSE(e.weekdayEnabled || e.nthEnabled || e.weekLabelYellow || e.selWeekLabelYellow);
+    EXPECT_EQ(e.KindPart + e.YearPart + e.MonthPart + e.DayPart + e.LeadPart + e.BodyPart, "");
+    EXPECT_FALSE(e.regEnabled);
+    EXPECT_EQ(e.selection, 4u);  // the reset leaves the list and the panel alone
+    EXPECT_TRUE(e.periodPanelShown);
+    EXPECT_TRUE(e.hideReleases);  // a disabled Hide keeps its last caption
+
+    e.CancelInput();
+    EXPECT_FALSE(e.selection);
+    EXPECT_FALSE(e.periodPanelShown);
+    EXPECT_EQ(e.periodText, "");
+    EXPECT_EQ(e.focusRequest, Focus::List);
+}
+
+TEST(EntryEditor, TypingEnablesAddUnlessALineIsLoaded)
+{
+    EntryEditor e = Editor();
+    e.PressKind(KindButton::EveryMonth);
+    EXPECT_FALSE(e.regEnabled);
+    e.InputChanged("pay day");
+    EXPECT_TRUE(e.regEnabled);
+    EXPECT_EQ(e.BodyPart, "pay day");
+
+    e.regEnabled = false;
+    e.editEnabled = e.delEnabled = true;
+    e.InputChanged("pay day!");
+    EXPECT_FALSE(e.regEnabled);
+}
+
+TEST(EntryEditor, EnterMovesThroughTheBoxesToTheText)
+{
+    EntryEditor e = Editor();
+    const std::pair<Focus, Focus> moves[] = {
+        {Focus::Year, Focus::Month}, {Focus::Month, Focus::Day}, {Focus::Day, Focus::Lead}, {Focus::Lead, Focus::Input}};
+    for (auto [from, to] : moves) {
+        EXPECT_TRUE(e.EnterIn(from));
+        EXPECT_EQ(e.focusRequest, to);
+    }
+    EXPECT_FALSE(e.EnterIn(Focus::Input));  // there Enter adds
+}
+
+TEST(EntryEditor, TextsThatCannotBecomeALineAreRefusedWithAReason)
+{
+    struct Case {
+        const char* typed;  // UTF-8
+        TextProblem problem;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"歯医者 ～ ･ ｱ", TextProblem::None, nullptr},  // full-width tilde, half-width kana: CP932 holds them
+        {"a\tb", TextProblem::ControlCharacter, "制御文字"},
+        {"a\nb", TextProblem::ControlCharacter, "制御文字"},
+        {"a\rb", TextProblem::ControlCharacter, "制御文字"},
+        {"ok \xF0\x9F\x98\x80 \xC3\xA9 \xF0\x9F\x98\x80", TextProblem::NotCp932, "（U+1F600 U+00E9）"},
+    };
+    for (const auto& c : cases) {
+        EntryEditor e = Editor();
+        e.PressKind(KindButton::EveryMonth);
+        e.InputChanged(c.typed);
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(e.textProblem, c.problem);
+        EXPECT_TRUE(e.regEnabled);
+        EXPECT_FALSE(e.BodyPart.empty());
+        const auto message = e.TextMessage();
+        ASSERT_EQ(bool(message), c.messagePart != nullptr);
+        if (message) {
+            EXPECT_NE(ToUtf8(*message).find(c.messagePart), std::string::npos) << ToUtf8(*message);
+        }
+    }
+
+    // A period's text may not hold the marker that starts its start date.
+    EntryEditor e = Editor();
+    e.PressPeriod();
+    e.InputChanged("trip ▼FROM▼98/01/01");
+    EXPECT_TRUE(e.TextMessage());
+    e.PressKind(KindButton::Standard);
+    e.InputChanged("trip ▼FROM▼98/01/01");
+    EXPECT_FALSE(e.TextMessage());
+
+    // A stored text goes back byte for byte, even a code with no way back from Unicode.
+    const std::string necDuplicate = "\x87\x90";
+    e.SetInputBytes(necDuplicate);
+    EXPECT_EQ(e.BodyPart, necDuplicate);
+    EXPECT_FALSE(e.TextMessage());
+}
+
+TEST(EntryEditor, ComposeLineAndTheFormOfEveryPart)
+{
+    struct Case {
+        const char *kind, *year, *month, *day, *lead, *body;
+        char mark;
+        const char* line;  // nullptr: the parts do not fit
+    };
+    const Case cases[] = {
+        {" 1", "98", "05", "12", "03", "dentist", ' ', "98/05/12 03 1 dentist"},
+        {" 1", "98", "05", "12", "03", "dentist", '*', "98/05/12*03 1 dentist"},
+        {" 2", "@@", "12", "24", "07", "party", ' ', "@@/12/24 07 2 party"},
+        {" 3", "@@", "@@", "25", "00", "pay day", ' ', "@@/@@/25 00 3 pay day"},
+        {" 4", "@@", "@@", "W3", "00", "class", ' ', "@@/@@/W3 00 4 class"},
+        {" 5", "@@", "@@", "B3", "00", "meeting", ' ', "@@/@@/B3 00 5 meeting"},
+        {" 6", "98", "02", "20", "00", "trip", ' ', "98/02/20 00 6 trip"},
+        {" 1", "98", "05", "12", "03", "", ' ', nullptr},      // no text
+        {"", "98", "05", "12", "03", "x", ' ', nullptr},       // no kind
+        {" ?", "98", "05", "12", "03", "x", ' ', nullptr},
+        {" 1", "??", "05", "12", "03", "x", ' ', nullptr},
+        {" 1", "-1", "05", "12", "03", "x", ' ', nullptr},     // a year only a stored line can bring
+        {" 1", "@@", "05", "12", "03", "x", ' ', nullptr},
+        {" 2", "98", "12", "24", "07", "x", ' ', nullptr},
+        {" 3", "@@", "@@", "W3", "00", "x", ' ', nullptr},
+        {" 4", "@@", "@@", "W8", "00", "x", ' ', nullptr},
+        {" 4", "@@", "@@", "B3", "00", "x", ' ', nullptr},
+        {" 5", "@@", "@@", "G3", "00", "x", ' ', nullptr},
+        {" 5", "@@", "@@", "B0", "00", "x", ' ', nullptr},
+        {" 5", "@@", "@@", "B23", "00", "x", ' ', nullptr},
+        {" 7", "@@", "@@", "25", "00", "x", ' ', nullptr},
+        {" 3", "@@", "@@", "25", "0", "x", ' ', nullptr},
+    };
+    for (const auto& c : cases) {
+        EntryEditor e = Editor();
+        e.KindPart = c.kind;
+        e.YearPart = c.year;
+        e.MonthPart = c.month;
+        e.DayPart = c.day;
+        e.LeadPart = c.lead;
+        e.BodyPart = c.body;
+        SCOPED_TRACE(std::string(c.kind) + c.year + c.month + c.day + c.lead + c.body);
+        EXPECT_EQ(e.PartsFit(), c.line != nullptr);
+        if (c.line) {
+            EXPECT_EQ(e.ComposeLine(c.mark), c.line);
+        }
+    }
+}
