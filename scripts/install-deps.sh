@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libqt6printsupport6 poppler-utils
   qt6-translations-l10n
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic libfontconfig-dev
   libgtest-dev
   xvfb xauth
   librsvg2-bin desktop-file-utils libglib2.0-bin

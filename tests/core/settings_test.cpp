@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -290,6 +296,117 @@ TEST_F(SettingsTest, FailuresAreReportedAndCountAsChanged)
     EXPECT_TRUE(SaveSettings(unreadable, Settings{}).has_value());
     EXPECT_TRUE(WriteBirthday(unreadable, Settings{}).has_value());
     EXPECT_FALSE(SettingsUnchanged(unreadable, Settings{}));
+}
+
+// Runs a settings save in a child process, which may limit itself first; true when it reported an error.
+bool SaveFailsIn(const std::function<void()>& limit, const std::string& path, const Settings& s)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        limit();
+        _exit(SaveSettings(path, s) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsTest, ASaveCutShortKeepsTheKeysWrittenAndNeverAHalfWrittenFile)
+{
+    // The file may not grow past 600 bytes: somewhere in the template lines a
+    // write fails, as it would on a full disk.
+    const std::string before = "; mine\r\n[INIT]\r\nBRTHDAY=96/08/05\r\n";
+    const std::string path = WriteFile("q.ini", before);
+    Settings s;
+    s.GIRLTDY = 4;
+    s.CLNAUTO = true;
+    const auto smallDisk = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {600, 600};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    ASSERT_TRUE(SaveFailsIn(smallDisk, path, s));
+
+    const std::string content = ReadFile(path);
+    EXPECT_LE(content.size(), 600u);
+    EXPECT_EQ(content.substr(0, before.size()), before);
+    EXPECT_EQ(content.substr(content.size() - 2), "\r\n");  // the last line is whole
+    const std::vector<std::string> keys = KeysIn(content);
+    ASSERT_GE(keys.size(), 13u);
+    EXPECT_LT(keys.size(), 30u);
+    EXPECT_EQ(keys[1], "GIRLTDY");
+    EXPECT_EQ(keys[12], "PRINT00");
+    Settings loaded;
+    LoadSettings(path, loaded);
+    EXPECT_EQ(loaded.GIRLTDY, 4);
+    EXPECT_TRUE(loaded.CLNAUTO);
+    EXPECT_EQ(dir_.Count(), 1u);  // no temporary file left behind
+}
+
+TEST_F(SettingsTest, AReadOnlyFileIsNotReplaced)
+{
+    const std::string path = WriteFile("q.ini", "[INIT]\r\nGIRLTDY=2\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    // The folder itself is writable, so only the file's own permission stands in the way.
+    std::filesystem::permissions(PathOf(""), std::filesystem::perms::all);
+    const auto asAUser = [] {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);  // root may write anything: become nobody
+    };
+    EXPECT_TRUE(SaveFailsIn(asAUser, path, Settings{}));
+    EXPECT_EQ(ReadFile(path), "[INIT]\r\nGIRLTDY=2\r\n");
+    EXPECT_EQ(dir_.Count(), 1u);
+}
+
+TEST_F(SettingsTest, AHostileFileLoadsWhatItCanAndSavesAroundTheRest)
+{
+    const std::string garbage("\x00\x01\xff\xfe[\x81]=\x00=\x80\xa0", 14);
+    const std::string longName(5000, 'x');
+    const std::string path = WriteFile("q.ini",
+        garbage + "\r\n"
+        "GIRLTDY=3\r\n"  // before any section: not a setting
+        "[INIT]\r\n"
+        "GIRLWEK=2\r\n"
+        "GIRLWEK=5\r\n"  // a second time: the first counts
+        "FNTNAME=" + longName + "\r\n"
+        "FNTSIZE=" + garbage + "\r\n"
+        "FNTCOLR=clNowhere\r\n"
+        "[Other]\r\n"
+        "USEMESG=0\r\n");
+    Settings s;
+    LoadSettings(path, s);
+    EXPECT_EQ(s.GIRLTDY, 0);
+    EXPECT_EQ(s.GIRLWEK, 2);
+    EXPECT_EQ(s.FNTNAME, std::string(1023, 'x'));
+    EXPECT_EQ(s.FNTSIZE, 11);
+    EXPECT_EQ(s.FNTCOLR, 0u);
+    EXPECT_EQ(s.USEMESG, 1);
+    EXPECT_FALSE(SettingsUnchanged(path, s));  // the colour could not be read
+
+    ASSERT_EQ(SaveSettings(path, s), std::nullopt);
+    EXPECT_TRUE(SettingsUnchanged(path, s));
+    const std::string content = ReadFile(path);
+    EXPECT_EQ(content.substr(0, garbage.size() + 2), garbage + "\r\n");
+    EXPECT_NE(content.find("GIRLWEK=2\r\nGIRLWEK=5\r\n"), std::string::npos);
+    EXPECT_NE(content.find("[Other]\r\nUSEMESG=0\r\n"), std::string::npos);
+}
+
+TEST(SettingsText, EveryKeyInTableOrderInItsFileForm)
+{
+    Settings s;
+    s.STARTWK = true;
+    s.FNTCOLR = 0x123456;
+    s.FNTSTYL = kFontBold | 32;
+    s.BRTHDAY = "96/08/05";
+    const auto all = SettingsAsText(s);
+    ASSERT_EQ(all.size(), 41u);
+    const std::pair<std::size_t, std::string> expected[] = {
+        {0, "GIRLTDY=0"},   {2, "STARTWK=1"},       {8, "BIODISP=1"},        {12, "HSIZE00=602"},
+        {13, "VPOS000=-999"}, {17, "BRTHDAY=96/08/05"}, {18, "VIEWEDT="},       {22, "PRINT03="},
+        {33, "UPSPACE=2"},  {37, "FNTNAME=" + Sj("ＭＳ Ｐゴシック")}, {39, "FNTCOLR=$00123456"}, {40, "FNTSTYL=1"},
+    };
+    for (const auto& [at, line] : expected)
+        EXPECT_EQ(std::string(all[at].first) + "=" + all[at].second, line) << at;
 }
 
 }  // namespace

@@ -128,19 +128,23 @@ bool SameValue(const Key& key, const Settings& a, const Settings& b)
                       key.field);
 }
 
+// The value as the file holds it.
+std::string FileForm(const Key& key, const Settings& s)
+{
+    return std::visit(Overloaded{
+                          [&](int Settings::*f) { return std::to_string(s.*f); },
+                          [&](bool Settings::*f) { return std::string(s.*f ? "1" : "0"); },
+                          [&](std::string Settings::*f) { return s.*f; },
+                          [&](std::uint32_t Settings::*f) { return ColourToText(s.*f); },
+                          [&](TemplateLine t) { return s.PRINT[t.index]; },
+                          [&](FontStyle) { return std::to_string(s.FNTSTYL & kFontStyleBits); },
+                      },
+                      key.field);
+}
+
 std::optional<std::string> WriteKey(ProfileFile& file, const Key& key, const Settings& s)
 {
-    const std::string_view sec = kSettingsSection;
-    return std::visit(
-        Overloaded{
-            [&](int Settings::*f) { return file.WriteInt(sec, key.name, s.*f); },
-            [&](bool Settings::*f) { return file.WriteBool(sec, key.name, s.*f); },
-            [&](std::string Settings::*f) { return file.WriteText(sec, key.name, s.*f); },
-            [&](std::uint32_t Settings::*f) { return file.WriteText(sec, key.name, ColourToText(s.*f)); },
-            [&](TemplateLine t) { return file.WriteText(sec, key.name, s.PRINT[t.index]); },
-            [&](FontStyle) { return file.WriteInt(sec, key.name, s.FNTSTYL & kFontStyleBits); },
-        },
-        key.field);
+    return file.WriteText(kSettingsSection, key.name, FileForm(key, s));
 }
 
 std::optional<std::string> WriteKeysOf(Writer writer, const std::string& iniPath, const Settings& s)
@@ -214,6 +218,13 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings)
         if (!ReadKey(file, key, fromFile) || !SameValue(key, fromFile, settings)) return false;
     }
     return true;
+}
+
+std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings)
+{
+    std::vector<std::pair<std::string_view, std::string>> out;
+    for (const Key& key : kKeys) out.emplace_back(key.name, FileForm(key, settings));
+    return out;
 }
 
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings)

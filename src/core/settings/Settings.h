@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quendaris {
 
@@ -87,6 +89,11 @@ std::optional<std::string> SaveSettings(const std::string& iniPath, const Settin
 // give (an unreadable file, a bad FNTCOLR, an FNTSTYL outside 0..255) counts
 // as a difference, so the user is asked to save rather than lose a change.
 bool SettingsUnchanged(const std::string& iniPath, const Settings& settings);
+
+// Every key with the value in its file form (CP932), in table order: numbers
+// in decimal, on/off as "1"/"0", FNTCOLR as colour text, FNTSTYL as its style
+// bits. The terminal companion prints these to show what a file means.
+std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings);
 
 // The other writers, each for the keys its own window saves.
 // The window sizes and places; nothing is written, and no file is created,

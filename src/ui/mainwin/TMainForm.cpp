@@ -234,10 +234,7 @@ void TMainForm::PrepareStartup()
     quendaris::PrepareStartup(state, DateOf(program_.clock.Now()), program_.folder);
     SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     SetOuterMinimumSize(this, kMinimumOuterSize);
-    MainListBox->setFont(ListFont(state.settings, MainListBox->font()));
-    QPalette pal = MainListBox->palette();
-    pal.setColor(QPalette::Text, ColourFromNumber(state.settings.FNTCOLR));
-    MainListBox->setPalette(pal);
+    ApplyListFont(MainListBox, state.settings);
 }
 
 void TMainForm::ShowTodayHeading()

@@ -1,11 +1,9 @@
 #include "ui/setup/TSetUpForm.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPainter>
-#include <QRadioButton>
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -23,18 +21,6 @@ namespace {
 
 constexpr QSize kClientSize(556, 387);
 constexpr QSize kPictureSize(153, 181);
-const char* const kLetters[] = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ"};
-
-QCheckBox* AddCheck(QGridLayout* box, const char* caption, bool Settings::*field, Settings& settings, QWidget* parent)
-{
-    // Top to bottom in two columns of four, so the page fits the window.
-    auto* check = new QCheckBox(Qu(caption), parent);
-    const int n = box->count();
-    box->addWidget(check, n % 4, n / 4);
-    // Every option takes effect in memory at once; the file changes only on save.
-    QObject::connect(check, &QCheckBox::toggled, parent, [&settings, field](bool on) { settings.*field = on; });
-    return check;
-}
 
 }  // namespace
 
@@ -72,81 +58,6 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     BuildRegistrationPage();
     BuildSettingsPage();
     FormCreate();
-}
-
-void TSetUpForm::BuildSettingsPage()
-{
-    Settings& settings = program_.state.settings;
-    TabSheet2 = new QWidget;
-    PageControl1->addTab(TabSheet2, Qu("        クエンダリス３２の設定をする       "));
-    auto* page = new QVBoxLayout(TabSheet2);
-
-    auto* pictures = new QGridLayout;
-    for (int i = 0; i < 6; ++i) {
-        auto* caption = new QLabel(Qu("少女") + Qu(kLetters[i]), TabSheet2);
-        caption->setStyleSheet(i < 3 ? QStringLiteral("color: black;") : QStringLiteral("color: blue;"));
-        auto* frame = new QFrame(TabSheet2);
-        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        auto* inFrame = new QVBoxLayout(frame);
-        inFrame->setContentsMargins(1, 1, 1, 1);
-        auto* image = new QLabel(frame);
-        image->setFixedSize(73, 85);
-        image->setScaledContents(true);
-        image->setToolTip(i < 3 ? Qu("クエンダリス") : QStringLiteral("zivodo"));
-        inFrame->addWidget(image);
-        Images[size_t(i)] = image;
-        pictures->addWidget(caption, 0, i, Qt::AlignHCenter);
-        pictures->addWidget(frame, 1, i, Qt::AlignHCenter);
-    }
-    page->addLayout(pictures);
-    ShowPictures();
-
-    auto* choosers = new QHBoxLayout;
-    TodayComboBox = new QComboBox(TabSheet2);
-    WeekComboBox = new QComboBox(TabSheet2);
-    WeekComboBox->setEditable(true);
-    for (const char* l : kLetters) {
-        TodayComboBox->addItem(Qu(l));
-        WeekComboBox->addItem(Qu(l));
-    }
-    choosers->addWidget(new QLabel(Qu("今日"), TabSheet2));
-    choosers->addWidget(TodayComboBox);
-    choosers->addWidget(new QLabel(Qu("週間"), TabSheet2));
-    choosers->addWidget(WeekComboBox);
-    choosers->addStretch(1);
-    page->addLayout(choosers);
-    connect(TodayComboBox, &QComboBox::currentIndexChanged, this, [&settings](int i) { settings.GIRLTDY = i; });
-    // Typed text counts only when it names an item exactly.
-    connect(WeekComboBox, &QComboBox::editTextChanged, this,
-            [this, &settings](const QString& t) { settings.GIRLWEK = WeekComboBox->findText(t, Qt::MatchExactly); });
-
-    GroupBox2 = new QGroupBox(Qu(" カスタマイズ "), TabSheet2);
-    auto* checks = new QGridLayout(GroupBox2);
-    checks->setVerticalSpacing(2);
-    StaCheckBox = AddCheck(checks, "「今日」を含めた週間モードで起動する", &Settings::STARTWK, settings, GroupBox2);
-    ImeCheckBox = AddCheck(checks, "入力時にＩＭＥを自動制御する", &Settings::IMEAUTO, settings, GroupBox2);
-    ClnCheckBox = AddCheck(checks, "過去データ削除を自動でおこなう", &Settings::CLNAUTO, settings, GroupBox2);
-    HisCheckBox = AddCheck(checks, "削除データは履歴ファイルに保存する", &Settings::SAVEHIS, settings, GroupBox2);
-    BmpCheckBox = AddCheck(checks, "外部ＢＭＰファイルがあれば置き換える", &Settings::USEBMPF, settings, GroupBox2);
-    FixCheckBox = AddCheck(checks, "内蔵している行事データを使わない", &Settings::ONEVENT, settings, GroupBox2);
-    BioCheckBox = AddCheck(checks, "バイオリズムのマークを表示する", &Settings::BIODISP, settings, GroupBox2);
-    MsgCheckBox = AddCheck(checks, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG, settings, GroupBox2);
-    page->addWidget(GroupBox2);
-
-    MsgRadioGroup = new QGroupBox(Qu(" メッセージのタイプ "), TabSheet2);
-    auto* radios = new QHBoxLayout(MsgRadioGroup);
-    MsgRadioButtons = new QButtonGroup(MsgRadioGroup);
-    const char* const tones[] = {"親しく", "普通に", "事務的に"};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(Qu(tones[i]), MsgRadioGroup);
-        MsgRadioButtons->addButton(r, i);
-        radios->addWidget(r);
-    }
-    connect(MsgRadioButtons, &QButtonGroup::idToggled, this, [&settings](int id, bool on) {
-        if (on) settings.USEMESG = id;
-    });
-    page->addWidget(MsgRadioGroup);
-    page->addStretch(1);
 }
 
 void TSetUpForm::ShowPictures()

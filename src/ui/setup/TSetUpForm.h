@@ -9,15 +9,20 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
+#include "ui/setup/FontColourDialog.h"
+#include "ui/shell/Launcher.h"
 
 namespace quendaris {
 
@@ -69,6 +74,21 @@ public:
     void SelectWithoutLoading(const std::string& cp932Line);
     const EntryEditor& Editor() const { return editor_; }
 
+    // Handlers of the settings page, public so that tests can drive them as the user would.
+    void FontButtonClick();
+    void PrinterButtonClick();
+    void SaveSpeedButtonClick();
+    void HisButtonClick();
+    void HisButtonMouseDown();
+    void BirthButtonClick();
+    void AboutSpeedButtonClick();
+    // The close question; false keeps the window open.
+    bool FormCloseQuery();
+
+    // Outside services of the settings page, replaced by the tests.
+    Launcher* launcher = &SystemLauncher();
+    std::function<std::optional<FontChoice>(QWidget*, const FontChoice&)> fontChooser = ChooseFont;
+
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
@@ -117,6 +137,17 @@ public:
     QCheckBox* MsgCheckBox;
     QGroupBox* MsgRadioGroup;
     QButtonGroup* MsgRadioButtons;
+    QPushButton* FontButton;
+    QPushButton* PrinterButton;
+    QPushButton* SaveSpeedButton;
+    QPushButton* SetCloseSpeedButton;
+    QPushButton* BirthButton;
+    QPushButton* HisButton;
+    QGroupBox* GroupBox1;
+    QToolButton* AboutSpeedButton;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void FormCreate();

@@ -1,20 +1,73 @@
 #include "ui/shell/Fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QWidget>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QPalette>
 
 #include "ui/shell/QtText.h"
 
+#include <fontconfig/fontconfig.h>
+
 namespace quendaris {
+namespace {
+
+struct StandIn {
+    const char* face;  // UTF-8
+    const char* family;
+};
+const StandIn kStandIns[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},
+};
+
+// What fontconfig offers for the name when Japanese text is to be shown.
+QString FontconfigJapaneseFace(const QString& name)
+{
+    QString family;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray utf8 = name.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* found = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch) family = QString::fromUtf8(reinterpret_cast<const char*>(found));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+}  // namespace
 
 void InstallFontSubstitutions()
 {
-    QFont::insertSubstitution(Qu("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(Qu("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(Qu("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(Qu("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+    for (const auto& s : kStandIns) QFont::insertSubstitution(Qu(s.face), QString::fromLatin1(s.family));
+}
+
+QString InstalledFace(const std::string& cp932Face)
+{
+    const QString name = Qs(cp932Face);
+    if (QFontDatabase::hasFamily(name)) return name;
+    for (const auto& s : kStandIns)
+        if (name == Qu(s.face) && QFontDatabase::hasFamily(QString::fromLatin1(s.family))) return QString::fromLatin1(s.family);
+    const QString fallback = FontconfigJapaneseFace(name);
+    return fallback.isEmpty() ? name : fallback;
+}
+
+std::string StoredFace(const QString& family)
+{
+    for (const auto& s : kStandIns)
+        if (family == QLatin1String(s.family)) return Sj(s.face);
+    // A family name CP932 cannot hold is kept with "?" in place of what it lacks.
+    return EncodeCp932(family.toStdString()).value_or(Sj(family.toStdString()));
 }
 
 bool InstallJapaneseTexts()
@@ -28,13 +81,21 @@ bool InstallJapaneseTexts()
 QFont ListFont(const Settings& settings, const QFont& base)
 {
     QFont font = base;
-    if (!settings.FNTNAME.empty()) font.setFamilies({Qs(settings.FNTNAME)});
+    if (!settings.FNTNAME.empty()) font.setFamilies({InstalledFace(settings.FNTNAME)});
     if (settings.FNTSIZE > 0) font.setPointSize(settings.FNTSIZE);
     font.setBold(settings.FNTSTYL & kFontBold);
     font.setItalic(settings.FNTSTYL & kFontItalic);
     font.setUnderline(settings.FNTSTYL & kFontUnderline);
     font.setStrikeOut(settings.FNTSTYL & kFontStrikeOut);
     return font;
+}
+
+void ApplyListFont(QWidget* list, const Settings& settings)
+{
+    list->setFont(ListFont(settings, list->font()));
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Text, ColourFromNumber(settings.FNTCOLR));
+    list->setPalette(pal);
 }
 
 QColor ColourFromNumber(std::uint32_t number)

@@ -1,7 +1,9 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QWidget>
 #include <cstdint>
+#include <string>
 
 #include "core/settings/Settings.h"
 
@@ -18,6 +20,19 @@ bool InstallJapaneseTexts();
 
 // The main list's font from the settings: face (empty keeps the face), size, style bits.
 QFont ListFont(const Settings& settings, const QFont& base);
+
+// Gives a list the settings' font and font colour.
+void ApplyListFont(QWidget* list, const Settings& settings);
+
+// The installed family that shows a stored face name: the face itself, its
+// stand-in from the table above, or, for a face this machine lacks, the
+// Japanese face fontconfig picks for it, so Japanese text never shows as boxes.
+QString InstalledFace(const std::string& cp932Face);
+
+// The face name to store for an installed family: a stand-in gives back the
+// system face it stands for, so a file moved from the original platform keeps
+// its names.
+std::string StoredFace(const QString& family);
 
 // A stored colour number (00BBGGRR, or a system colour 0x800000nn) as a Qt colour.
 QColor ColourFromNumber(std::uint32_t number);

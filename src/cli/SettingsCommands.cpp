@@ -1,0 +1,37 @@
+// The settings command: what the program makes of its settings file.
+#include <string>
+
+#include "cli/Cli.h"
+#include "core/common/Sjis.h"
+#include "core/settings/ProfileFile.h"
+#include "core/settings/Settings.h"
+
+namespace quendaris::cli {
+namespace {
+
+int RunSettings(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
+    if (auto rc = ctx.OpenFolder()) return *rc;
+
+    // OpenFolder loaded the file as the program does at start-up.
+    std::string out;
+    for (const auto& [key, value] : SettingsAsText(ctx.state.settings)) out += std::string(key) + "=" + ToUtf8(value) + '\n';
+    WriteOut(out);
+
+    // The program runs on the defaults without a word when the file cannot be read; say why here.
+    if (const auto error = ProfileFile::Load(ctx.state.paths.ini).LoadError())
+        return Fail(*error + " (the values above are the defaults)", 1);
+    return 0;
+}
+
+const RegisterCommand kSettings{{"settings", 40,
+                                 "  settings          print every setting as KEY=value, as the program will use it\n"
+                                 "                    after reading Quendari.ini (defaults for what is missing)\n",
+                                 &RunSettings}};
+
+}  // namespace
+}  // namespace quendaris::cli

@@ -1,0 +1,286 @@
+// The setup window's second page: pictures, options, greeting tone, the
+// list font, saving the settings, and the way to the side windows.
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/common/Sjis.h"
+#include "core/setup/HistoryViewer.h"
+#include "core/shell/AppState.h"
+#include "ui/dialogs/TBirthDayForm.h"
+#include "ui/dialogs/TEditForm.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/print/TPrinterForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/CloseQuestion.h"
+#include "ui/shell/Fonts.h"
+#include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
+
+namespace quendaris {
+namespace {
+
+const char* const kLetters[] = {"Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ"};
+
+struct Option {
+    QCheckBox* TSetUpForm::*control;
+    const char* caption;
+    bool Settings::*setting;
+};
+// Top to bottom in " カスタマイズ ".
+const Option kOptions[] = {
+    {&TSetUpForm::StaCheckBox, "「今日」を含めた週間モードで起動する", &Settings::STARTWK},
+    {&TSetUpForm::ImeCheckBox, "入力時にＩＭＥを自動制御する", &Settings::IMEAUTO},
+    {&TSetUpForm::ClnCheckBox, "過去データ削除を自動でおこなう", &Settings::CLNAUTO},
+    {&TSetUpForm::HisCheckBox, "削除データは履歴ファイルに保存する", &Settings::SAVEHIS},
+    {&TSetUpForm::BmpCheckBox, "外部ＢＭＰファイルがあれば置き換える", &Settings::USEBMPF},
+    {&TSetUpForm::FixCheckBox, "内蔵している行事データを使わない", &Settings::ONEVENT},
+    {&TSetUpForm::BioCheckBox, "バイオリズムのマークを表示する", &Settings::BIODISP},
+    {&TSetUpForm::MsgCheckBox, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG},
+};
+
+// Lines separated by a carriage return alone, as the message box expects them.
+const char* const kAboutText =
+    "★☆★　クエンダリス３２　～ 旅の小箱シリーズ 第三作 ～　★☆★\r"
+    "少女Ａ～Ｃとは、北の港町クエンダリスの朝市で出会いました。坂の上の灯台まで、"
+    "三人で道案内をしてくれたのが、この旅いちばんの思い出です。\r"
+    "少女Ｄ～Ｆとは、南の島 zivodo へ渡る連絡船の甲板で出会いました。"
+    "夕日が海に沈むまで、島の歌を教えてくれました。\r"
+    "\r"
+    "　　　2024年5月1日　旅野 ことり（霧ヶ丘町）\r"
+    "　　　https://quendaris.example/";
+
+// "過去データの閲覧" reacts to the right mouse button as well as to a click.
+class RightPress : public QObject {
+public:
+    RightPress(QObject* parent, std::function<void()> onPress) : QObject(parent), onPress_(std::move(onPress)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            onPress_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onPress_;
+};
+
+QPushButton* AddButton(QGridLayout* grid, const char* caption, int row, int column, QWidget* parent)
+{
+    auto* button = new QPushButton(Qu(caption), parent);
+    button->setAutoDefault(false);
+    grid->addWidget(button, row, column);
+    return button;
+}
+
+}  // namespace
+
+void TSetUpForm::BuildSettingsPage()
+{
+    Settings& settings = program_.state.settings;
+    TabSheet2 = new QWidget;
+    PageControl1->addTab(TabSheet2, Qu("        クエンダリス３２の設定をする       "));
+    auto* page = new QVBoxLayout(TabSheet2);
+    page->setContentsMargins(6, 4, 6, 4);
+    page->setSpacing(4);
+
+    auto* pictures = new QGridLayout;
+    pictures->setVerticalSpacing(1);
+    for (int i = 0; i < 6; ++i) {
+        auto* caption = new QLabel(Qu("少女") + Qu(kLetters[i]), TabSheet2);
+        caption->setStyleSheet(i < 3 ? QStringLiteral("color: black;") : QStringLiteral("color: blue;"));
+        auto* frame = new QFrame(TabSheet2);
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto* inFrame = new QVBoxLayout(frame);
+        inFrame->setContentsMargins(1, 1, 1, 1);
+        auto* image = new QLabel(frame);
+        image->setFixedSize(73, 85);
+        image->setScaledContents(true);
+        image->setToolTip(i < 3 ? Qu("クエンダリス") : QStringLiteral("zivodo"));
+        inFrame->addWidget(image);
+        Images[size_t(i)] = image;
+        pictures->addWidget(caption, 0, i, Qt::AlignHCenter);
+        pictures->addWidget(frame, 1, i, Qt::AlignHCenter);
+    }
+    page->addLayout(pictures);
+    ShowPictures();
+
+    auto* lower = new QHBoxLayout;
+    page->addLayout(lower, 1);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    lower->addLayout(left, 3);
+    lower->addLayout(right, 2);
+
+    GroupBox2 = new QGroupBox(Qu(" カスタマイズ "), TabSheet2);
+    auto* checks = new QVBoxLayout(GroupBox2);
+    checks->setSpacing(0);
+    checks->setContentsMargins(6, 2, 6, 2);
+    for (const Option& o : kOptions) {
+        auto* check = new QCheckBox(Qu(o.caption), GroupBox2);
+        checks->addWidget(check);
+        this->*o.control = check;
+        // Every option takes effect in memory at once; the file changes only on save.
+        connect(check, &QCheckBox::toggled, this, [&settings, field = o.setting](bool on) { settings.*field = on; });
+    }
+    left->addWidget(GroupBox2);
+
+    MsgRadioGroup = new QGroupBox(Qu(" メッセージのタイプ "), TabSheet2);
+    auto* radios = new QHBoxLayout(MsgRadioGroup);
+    radios->setContentsMargins(6, 0, 6, 2);
+    MsgRadioButtons = new QButtonGroup(MsgRadioGroup);
+    const char* const tones[] = {"親しく", "普通に", "事務的に"};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(Qu(tones[i]), MsgRadioGroup);
+        MsgRadioButtons->addButton(r, i);
+        radios->addWidget(r);
+    }
+    connect(MsgRadioButtons, &QButtonGroup::idToggled, this, [&settings](int id, bool on) {
+        if (on) settings.USEMESG = id;
+    });
+    left->addWidget(MsgRadioGroup);
+
+    auto* choosers = new QHBoxLayout;
+    TodayComboBox = new QComboBox(TabSheet2);
+    WeekComboBox = new QComboBox(TabSheet2);
+    WeekComboBox->setEditable(true);
+    for (const char* l : kLetters) {
+        TodayComboBox->addItem(Qu(l));
+        WeekComboBox->addItem(Qu(l));
+    }
+    choosers->addWidget(new QLabel(Qu("今日"), TabSheet2));
+    choosers->addWidget(TodayComboBox, 1);
+    choosers->addSpacing(8);
+    choosers->addWidget(new QLabel(Qu("週間"), TabSheet2));
+    choosers->addWidget(WeekComboBox, 1);
+    right->addLayout(choosers);
+    connect(TodayComboBox, &QComboBox::currentIndexChanged, this, [&settings](int i) { settings.GIRLTDY = i; });
+    // Typed text counts only when it names an item exactly.
+    connect(WeekComboBox, &QComboBox::editTextChanged, this,
+            [this, &settings](const QString& t) { settings.GIRLWEK = WeekComboBox->findText(t, Qt::MatchExactly); });
+
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(3);
+    FontButton = AddButton(buttons, "フォント選択(&F)", 0, 0, TabSheet2);
+    PrinterButton = AddButton(buttons, "印刷設定(&P)", 0, 1, TabSheet2);
+    BirthButton = AddButton(buttons, "誕生日の入力", 1, 0, TabSheet2);
+    HisButton = AddButton(buttons, "過去データの閲覧", 1, 1, TabSheet2);
+    SaveSpeedButton = AddButton(buttons, "設定保存(&R)", 2, 0, TabSheet2);
+    SetCloseSpeedButton = AddButton(buttons, "閉じる(&C)", 2, 1, TabSheet2);
+    HisButton->setToolTip(Qu("右クリックでエディタの登録"));
+    QPalette purple = SaveSpeedButton->palette();
+    purple.setColor(QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
+    SaveSpeedButton->setPalette(purple);
+    right->addLayout(buttons);
+
+    GroupBox1 = new QGroupBox(TabSheet2);
+    auto* about = new QHBoxLayout(GroupBox1);
+    about->setContentsMargins(6, 4, 6, 4);
+    AboutSpeedButton = new QToolButton(GroupBox1);
+    AboutSpeedButton->setFixedSize(40, 40);
+    AboutSpeedButton->setIcon(QIcon(QStringLiteral(":/pictures/about.svg")));
+    AboutSpeedButton->setIconSize(QSize(32, 32));
+    AboutSpeedButton->setAccessibleName(Qu("クエンダリス３２について"));
+    about->addWidget(AboutSpeedButton);
+    auto* maker = new QLabel(Qu("クエンダリス３２\n旅の小箱シリーズ 第三作\n(C) 2024 旅野 ことり"), GroupBox1);
+    about->addWidget(maker, 1);
+    right->addWidget(GroupBox1);
+    right->addStretch(1);
+
+    connect(FontButton, &QPushButton::clicked, this, &TSetUpForm::FontButtonClick);
+    connect(PrinterButton, &QPushButton::clicked, this, &TSetUpForm::PrinterButtonClick);
+    connect(SaveSpeedButton, &QPushButton::clicked, this, &TSetUpForm::SaveSpeedButtonClick);
+    // FIXME: point this at CloseSpeedButtonClick, which also clears the first page's editor.
+    connect(SetCloseSpeedButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
+    connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
+    HisButton->installEventFilter(new RightPress(HisButton, [this] { HisButtonMouseDown(); }));
+    connect(AboutSpeedButton, &QToolButton::clicked, this, &TSetUpForm::AboutSpeedButtonClick);
+}
+
+void TSetUpForm::FontButtonClick()
+{
+    Settings& s = program_.state.settings;
+    const auto chosen = fontChooser(this, FontChoice{s.FNTNAME, s.FNTSIZE, s.FNTCOLR, s.FNTSTYL});
+    if (!chosen) return;
+    s.FNTNAME = chosen->face;
+    s.FNTSIZE = chosen->size;
+    s.FNTCOLR = chosen->colour;
+    s.FNTSTYL = chosen->style;
+    if (program_.mainForm) ApplyListFont(program_.mainForm->MainListBox, s);
+}
+
+void TSetUpForm::PrinterButtonClick()
+{
+    // FIXME: fill the margins and the two check boxes from the settings once the window has them.
+    TPrinterForm* form = program_.printerForm;
+    form->setWindowModality(Qt::NonModal);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void TSetUpForm::SaveSpeedButtonClick()
+{
+    if (SaveSettings(program_.state.paths.ini, program_.state.settings))
+        program_.dialogs.Inform(Sj("設定保存ファイルの作成でエラーが発生しました"));
+    else
+        program_.dialogs.Inform(Sj("現在の設定状態を保存しました"));
+}
+
+bool TSetUpForm::FormCloseQuery()
+{
+    const AppState& state = program_.state;
+    if (SettingsUnchanged(state.paths.ini, state.settings)) return true;
+    // The window closes whatever the save gives, and says nothing.
+    return AskToSaveBeforeClosing(program_.dialogs, [&state] { (void)SaveSettings(state.paths.ini, state.settings); });
+}
+
+void TSetUpForm::closeEvent(QCloseEvent* e)
+{
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TSetUpForm::HisButtonClick()
+{
+    const AppState& state = program_.state;
+    const HistoryViewerPlan plan = PlanHistoryViewer(state.paths.history, state.settings.VIEWEDT);
+    const QString history = QFile::decodeName(QByteArray::fromStdString(state.paths.history));
+    std::optional<QString> failure;
+    QString program;
+    switch (plan.kind) {
+    case HistoryViewerPlan::Kind::NoHistory:
+        program_.dialogs.Inform(NoHistoryMessage());
+        return;
+    case HistoryViewerPlan::Kind::Viewer:
+        program = QFile::decodeName(QByteArray::fromStdString(plan.program));
+        failure = launcher->Start(program, {history});
+        break;
+    case HistoryViewerPlan::Kind::DesktopDefault:
+        program = Qu("（デスクトップ標準のビューア）");
+        failure = launcher->OpenWithDesktop(history);
+        break;
+    }
+    if (failure) {
+        const QString text = Qu("履歴ファイルを開くプログラムを起動できませんでした。\r") + program + QLatin1Char('\r') + *failure;
+        program_.dialogs.Inform(Sj(text.toStdString()));
+    }
+}
+
+void TSetUpForm::HisButtonMouseDown() { program_.editForm->exec(); }
+
+void TSetUpForm::BirthButtonClick() { program_.birthDayForm->exec(); }
+
+void TSetUpForm::AboutSpeedButtonClick() { program_.dialogs.Inform(Sj(kAboutText)); }
+
+}  // namespace quendaris

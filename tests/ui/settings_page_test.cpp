@@ -1,0 +1,336 @@
+// The setup window's settings page, driven as a user would on the offscreen platform.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTimer>
+#include <QtTest>
+
+#include "TestSupport.h"
+#include "core/settings/Settings.h"
+#include "ui/dialogs/TBirthDayForm.h"
+#include "ui/dialogs/TEditForm.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/print/TPrinterForm.h"
+#include "ui/setup/FontColourDialog.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Fonts.h"
+#include "ui/shell/Launcher.h"
+#include "ui/shell/QtText.h"
+
+using namespace quendaris;
+using namespace quendaris::testing;
+using namespace std::chrono;
+
+namespace {
+
+const std::string kAsk = "データは更新されています。保存しますか？";
+
+class FakeLauncher : public Launcher {
+public:
+    std::optional<QString> Start(const QString& program, const QStringList& args) override
+    {
+        started << (QStringList{program} + args);
+        return failure;
+    }
+    std::optional<QString> OpenWithDesktop(const QString& file) override
+    {
+        desktop << file;
+        return failure;
+    }
+    QList<QStringList> started;  // program, then its arguments
+    QStringList desktop;
+    std::optional<QString> failure;
+};
+
+// A program on 8 May 2024 whose setup window shows its settings page.
+struct Page {
+    explicit Page(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
+    {
+        form = t.program.setUpForm;
+        form->launcher = &launcher;
+        // As today's view does before the user can reach the page.
+        form->SetPictureChoosers();
+        form->MirrorSettings();
+        form->ShowPage(1);
+    }
+    ~Page() { form->hide(); }
+    Settings& settings() { return t.program.state.settings; }
+    std::string ini() const { return t.program.state.paths.ini; }
+
+    TestProgram t;
+    FakeLauncher launcher;
+    TSetUpForm* form;
+};
+
+// The modal window that opens during action, closed again at once; null when none opened.
+QWidget* ModalOpenedBy(const std::function<void()>& action)
+{
+    QPointer<QWidget> seen;
+    QTimer::singleShot(0, [&seen] {
+        seen = QApplication::activeModalWidget();
+        if (seen) seen->close();
+    });
+    action();
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+}  // namespace
+
+class SettingsPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void everyControlChangesItsSettingAtOnce()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        Settings& s = p.settings();
+
+        struct Check {
+            QCheckBox* box;
+            bool Settings::*setting;
+            const char* caption;
+        };
+        TSetUpForm* f = p.form;
+        const Check checks[] = {
+            {f->StaCheckBox, &Settings::STARTWK, "「今日」を含めた週間モードで起動する"},
+            {f->ImeCheckBox, &Settings::IMEAUTO, "入力時にＩＭＥを自動制御する"},
+            {f->ClnCheckBox, &Settings::CLNAUTO, "過去データ削除を自動でおこなう"},
+            {f->HisCheckBox, &Settings::SAVEHIS, "削除データは履歴ファイルに保存する"},
+            {f->BmpCheckBox, &Settings::USEBMPF, "外部ＢＭＰファイルがあれば置き換える"},
+            {f->FixCheckBox, &Settings::ONEVENT, "内蔵している行事データを使わない"},
+            {f->BioCheckBox, &Settings::BIODISP, "バイオリズムのマークを表示する"},
+            {f->MsgCheckBox, &Settings::DSPMESG, "メッセージでフレンドリー（笑）にする"},
+        };
+        int lastTop = -1;
+        for (const auto& c : checks) {
+            QCOMPARE(c.box->text(), Qu(c.caption));
+            QVERIFY2(c.box->y() > lastTop, c.caption);  // top to bottom in this order
+            lastTop = c.box->y();
+            const bool before = s.*c.setting;
+            c.box->click();
+            QVERIFY2(s.*c.setting == !before, c.caption);
+            c.box->click();
+            QVERIFY2(s.*c.setting == before, c.caption);
+        }
+
+        f->MsgRadioButtons->button(2)->click();
+        QCOMPARE(s.USEMESG, 2);
+        f->TodayComboBox->setCurrentIndex(4);
+        QCOMPARE(s.GIRLTDY, 4);
+        f->WeekComboBox->setCurrentIndex(3);
+        QCOMPARE(s.GIRLWEK, 3);
+        f->WeekComboBox->setEditText(QStringLiteral("xyz"));
+        QCOMPARE(s.GIRLWEK, -1);
+        f->WeekComboBox->setEditText(Qu("Ｆ"));
+        QCOMPARE(s.GIRLWEK, 5);
+        QVERIFY(!QFile::exists(QString::fromStdString(p.ini())));
+    }
+
+    void closingAsksOnlyWhenMemoryDiffersFromTheFile()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        TSetUpForm* f = p.form;
+        auto& asked = p.t.dialogs.questions;
+
+        // Nothing changed, no file: memory holds the defaults the file would give.
+        QVERIFY(f->close());
+        QVERIFY(asked.empty());
+
+        // A change and its undoing: nothing to ask.
+        f->ShowPage(1);
+        f->ClnCheckBox->click();
+        f->ClnCheckBox->click();
+        QVERIFY(f->close());
+        QVERIFY(asked.empty());
+
+        // Cancel keeps the window open; No closes and keeps the change in effect.
+        f->ShowPage(1);
+        f->ClnCheckBox->click();
+        p.t.dialogs.answers = {Answer::Cancel, Answer::No};
+        f->SetCloseSpeedButton->click();
+        QVERIFY(f->isVisible());
+        f->SetCloseSpeedButton->click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(asked, (std::vector<std::string>{kAsk, kAsk}));
+        QVERIFY(p.settings().CLNAUTO);
+        QVERIFY(!QFile::exists(QString::fromStdString(p.ini())));
+
+        // Reopened: asked again; Yes saves, after which closing asks nothing.
+        f->ShowPage(1);
+        p.t.dialogs.answers = {Answer::Yes};
+        QVERIFY(f->close());
+        QCOMPARE(asked.size(), size_t(3));
+        QVERIFY(SettingsUnchanged(p.ini(), p.settings()));
+        f->ShowPage(1);
+        QVERIFY(f->close());
+        QCOMPARE(asked.size(), size_t(3));
+        QVERIFY(p.t.dialogs.informs.empty());
+
+        // The birthday and the viewer path belong to their own windows.
+        f->ShowPage(1);
+        p.settings().BRTHDAY = "96/08/05";
+        p.settings().VIEWEDT = "/usr/bin/true";
+        QVERIFY(f->close());
+        QCOMPARE(asked.size(), size_t(3));
+    }
+
+    void saveReportsSuccessAndFailure()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        p.form->StaCheckBox->click();
+        p.form->SaveSpeedButton->click();
+        QCOMPARE(p.t.dialogs.informs, std::vector<std::string>{"現在の設定状態を保存しました"});
+        Settings loaded;
+        LoadSettings(p.ini(), loaded);
+        QVERIFY(loaded.STARTWK);
+
+        // A settings file that cannot be written: the message; the Yes of the question closes silently.
+        QVERIFY(QFile::remove(QString::fromStdString(p.ini())));
+        QVERIFY(QDir().mkdir(QString::fromStdString(p.ini())));
+        p.form->SaveSpeedButton->click();
+        QCOMPARE(p.t.dialogs.informs.back(), std::string("設定保存ファイルの作成でエラーが発生しました"));
+        p.t.dialogs.answers = {Answer::Yes};
+        QVERIFY(p.form->close());
+        QCOMPARE(p.t.dialogs.informs.size(), size_t(2));
+        QVERIFY(QFileInfo(QString::fromStdString(p.ini())).isDir());
+    }
+
+    void aChosenFontReachesTheMainListAtOnce()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        FontChoice offered;
+        const FontChoice chosen{Sj("ＭＳ ゴシック"), 14, 0x800000, kFontBold | kFontUnderline};
+        p.form->fontChooser = [&](QWidget*, const FontChoice& current) -> std::optional<FontChoice> {
+            offered = current;
+            return chosen;
+        };
+        p.form->FontButton->click();
+        QCOMPARE(offered, (FontChoice{Sj("ＭＳ Ｐゴシック"), 11, 0, 0}));
+        const Settings& s = p.settings();
+        QCOMPARE((FontChoice{s.FNTNAME, s.FNTSIZE, s.FNTCOLR, s.FNTSTYL}), chosen);
+        QListView* list = p.t.program.mainForm->MainListBox;
+        QCOMPARE(QFontInfo(list->font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(list->font().pointSize(), 14);
+        QVERIFY(list->font().bold() && list->font().underline() && !list->font().italic());
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(0, 0, 128));
+
+        // Cancelled: nothing changes.
+        p.form->fontChooser = [](QWidget*, const FontChoice&) -> std::optional<FontChoice> { return std::nullopt; };
+        p.form->FontButton->click();
+        QCOMPARE(list->font().pointSize(), 14);
+        QCOMPARE(p.settings().FNTSIZE, 14);
+    }
+
+    void fontDialogKeepsAnUntouchedFaceAndReadsItsOwnBoxes()
+    {
+        // The stored name is a stand-in's alias: left alone, it comes back byte for byte.
+        const FontChoice stored{Sj("ＭＳ Ｐゴシック"), 11, 0x808000, kFontBold | kFontStrikeOut};
+        FontColourDialog dialog(stored, nullptr);
+        QCOMPARE(dialog.FontPart->currentFont().family(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(dialog.Choice(), stored);
+
+        dialog.ItalicCheckBox->click();
+        dialog.ColourComboBox->setCurrentIndex(dialog.ColourComboBox->findText(Qu("紺")));
+        QFont other = dialog.FontPart->currentFont();
+        other.setFamily(QStringLiteral("IPAGothic"));
+        other.setPointSize(20);
+        dialog.FontPart->setCurrentFont(other);
+        const FontChoice changed = dialog.Choice();
+        QCOMPARE(changed.face, Sj("ＭＳ ゴシック"));  // the stand-in is stored by the name it stands for
+        QCOMPARE(changed.size, 20);
+        QCOMPARE(changed.colour, 0x800000u);
+        QCOMPARE(changed.style, kFontBold | kFontItalic | kFontStrikeOut);
+
+        // A colour that is none of the sixteen, and a face this machine lacks, stay as they were.
+        const FontChoice odd{Sj("ありえない書体"), 9, 0x123456, 0};
+        FontColourDialog keeps(odd, nullptr);
+        QCOMPARE(keeps.Choice(), odd);
+    }
+
+    void aMissingFaceFallsBackToAJapaneseFace()
+    {
+        Settings s;
+        s.FNTNAME = Sj("ありえない書体");
+        const QString family = QFontInfo(ListFont(s, QFont())).family();
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese), qPrintable(family));
+        QVERIFY(QFontMetrics(ListFont(s, QFont())).inFont(QChar(0x4E88)));  // 予
+    }
+
+    void historyButtonStartsTheViewerWithThePathAsOneArgument()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        FakeLauncher& l = p.launcher;
+
+        p.form->HisButton->click();
+        QCOMPARE(p.t.dialogs.informs, std::vector<std::string>{"履歴ファイルはありません"});
+        QVERIFY(l.started.isEmpty() && l.desktop.isEmpty());
+
+        folder.WriteBytes("Quendari.his", "24/05/01 00 1 x\r\n");
+        const QString history = QString::fromStdString(p.t.program.state.paths.history);
+        folder.WriteBytes("my viewer; $(rm -rf x)", "#!/bin/sh\n");
+        const QString viewer = QString::fromStdString(folder.Path()) + QStringLiteral("my viewer; $(rm -rf x)");
+        QFile::setPermissions(viewer, QFile::ReadOwner | QFile::ExeOwner);
+
+        p.settings().VIEWEDT = Sj(viewer.toStdString());
+        p.form->HisButton->click();
+        QCOMPARE(l.started, (QList<QStringList>{{viewer, history}}));
+
+        // A viewer that is gone: the desktop's own viewer.
+        p.settings().VIEWEDT = Sj(folder.Path() + "gone");
+        p.form->HisButton->click();
+        QCOMPARE(l.desktop, QStringList{history});
+
+        // Nothing could start: the reason is shown.
+        l.failure = QStringLiteral("execve: Permission denied");
+        p.settings().VIEWEDT = Sj(viewer.toStdString());
+        p.form->HisButton->click();
+        const std::string shown = p.t.dialogs.informs.back();
+        QVERIFY(shown.starts_with("履歴ファイルを開くプログラムを起動できませんでした。\r"));
+        QVERIFY(shown.ends_with("\rexecve: Permission denied"));
+        QCOMPARE(l.started.size(), qsizetype(2));
+    }
+
+    void rightButtonOpensTheViewerDialogInsteadOfTheFile()
+    {
+        FolderFixture folder;
+        folder.WriteBytes("Quendari.his", "24/05/01 00 1 x\r\n");
+        Page p(folder);
+        QWidget* opened = ModalOpenedBy([&] { QTest::mousePress(p.form->HisButton, Qt::RightButton); });
+        QCOMPARE(opened, static_cast<QWidget*>(p.t.program.editForm));
+        QVERIFY(p.launcher.desktop.isEmpty());
+
+        QVERIFY(!ModalOpenedBy([&] { QTest::mouseClick(p.form->HisButton, Qt::LeftButton); }));
+        QCOMPARE(p.launcher.desktop.size(), qsizetype(1));
+
+        QWidget* birthday = ModalOpenedBy([&] { p.form->BirthButton->click(); });
+        QCOMPARE(birthday, static_cast<QWidget*>(p.t.program.birthDayForm));
+    }
+
+    void printSettingsOpenWithoutBlockingAndAboutIsOneBox()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        p.form->PrinterButton->click();
+        TPrinterForm* printer = p.t.program.printerForm;
+        QVERIFY(printer->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        printer->hide();
+
+        p.form->AboutSpeedButton->click();
+        QCOMPARE(p.t.dialogs.informs.size(), size_t(1));
+        const std::string about = p.t.dialogs.informs[0];
+        QVERIFY(about.find('\n') == std::string::npos);  // lines end in a carriage return alone
+        QVERIFY(about.starts_with("★"));
+        QVERIFY(about.find("\r\r　") != std::string::npos);  // an empty line, then the indented ones
+    }
+};
+
+QTEST_MAIN(SettingsPageTest)
+#include "settings_page_test.moc"

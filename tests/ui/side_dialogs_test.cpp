@@ -1,0 +1,155 @@
+// The birthday dialog and the history viewer dialog, on the offscreen platform.
+#include <QtTest>
+
+#include "TestSupport.h"
+#include "core/settings/Settings.h"
+#include "ui/dialogs/TBirthDayForm.h"
+#include "ui/dialogs/TEditForm.h"
+#include "ui/shell/QtText.h"
+
+using namespace quendaris;
+using namespace quendaris::testing;
+using namespace std::chrono;
+
+namespace {
+
+const std::string kAsk = "データは更新されています。保存しますか？";
+
+QString IniOf(const TestProgram& t) { return QString::fromStdString(t.program.state.paths.ini); }
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+}  // namespace
+
+class SideDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void birthdayIsTypedSavedAndReloadedOnEveryShowing()
+    {
+        FolderFixture folder;
+        TestProgram t(folder, 2024y / 5 / 8);
+        TBirthDayForm* d = t.program.birthDayForm;
+        QCOMPARE(d->size(), QSize(352, 118));
+
+        d->show();
+        QCOMPARE(d->BirthdayEdit->text(), QString());
+        QTest::keyClicks(d->BirthdayEdit, QStringLiteral("96/08/05"));
+        QCOMPARE(t.program.state.settings.BRTHDAY, std::string("96/08/05"));  // in effect before any save
+        d->OkSpeedButton->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"誕生日の設定を保存しました"});
+        QVERIFY(t.dialogs.questions.empty());
+        QCOMPARE(ReadAll(IniOf(t)), QByteArray("[INIT]\r\nBRTHDAY=96/08/05\r\n"));
+
+        // Opening and closing without typing asks nothing.
+        d->show();
+        d->SpeedButton1->click();
+        QVERIFY(!d->isVisible());
+
+        // Typed, then closed: Cancel stays with the text, No closes; the next showing reloads the file.
+        d->show();
+        d->BirthdayEdit->setText(QStringLiteral("01/02/03"));
+        t.dialogs.answers = {Answer::Cancel, Answer::No};
+        d->SpeedButton1->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->BirthdayEdit->text(), QStringLiteral("01/02/03"));
+        QTest::keyClick(d, Qt::Key_Escape);  // the close box and Escape ask the same
+        QVERIFY(!d->isVisible());
+        QCOMPARE(t.dialogs.questions, (std::vector<std::string>{kAsk, kAsk}));
+        QCOMPARE(t.program.state.settings.BRTHDAY, std::string("01/02/03"));
+        d->show();
+        QCOMPARE(d->BirthdayEdit->text(), QStringLiteral("96/08/05"));
+
+        // Yes saves; an emptied box stores no birthday.
+        d->BirthdayEdit->clear();
+        t.dialogs.answers = {Answer::Yes};
+        d->close();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(ReadAll(IniOf(t)), QByteArray("[INIT]\r\nBRTHDAY=\r\n"));
+        QCOMPARE(t.dialogs.informs.size(), size_t(1));
+    }
+
+    void aBirthdayThatCannotBeSavedIsSaidAndTheDialogStillCloses()
+    {
+        FolderFixture folder;
+        TestProgram t(folder, 2024y / 5 / 8);
+        TBirthDayForm* d = t.program.birthDayForm;
+        QVERIFY(QDir().mkdir(IniOf(t)));  // neither readable nor writable as a file
+        t.program.state.settings.BRTHDAY = "90/01/01";
+        d->show();
+        QCOMPARE(d->BirthdayEdit->text(), QStringLiteral("90/01/01"));  // an unreadable file leaves memory
+        d->BirthdayEdit->setText(QStringLiteral("96/08/05"));
+        d->OkSpeedButton->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"誕生日の保存でエラーが発生しました"});
+        QVERIFY(t.dialogs.questions.empty());
+        QCOMPARE(t.program.state.settings.BRTHDAY, std::string("96/08/05"));
+    }
+
+    void viewerPathIsTypedBrowsedAndSaved()
+    {
+        FolderFixture folder;
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nVIEWEDT=/usr/bin/old viewer\r\n");
+        TestProgram t(folder, 2024y / 5 / 8);
+        TEditForm* d = t.program.editForm;
+        Settings& s = t.program.state.settings;
+        QCOMPARE(d->size(), QSize(425, 66));
+        QCOMPARE(d->EditEdit->text(), QStringLiteral("/usr/bin/old viewer"));
+
+        d->show();
+        d->EditEdit->setText(Qu("/opt/表示ソフト/view"));
+        QCOMPARE(s.VIEWEDT, Sj("/opt/表示ソフト/view"));
+
+        QString startedIn;
+        d->chooseProgram = [&](QWidget*, const QString& start) -> std::optional<QString> {
+            startedIn = start;
+            return QStringLiteral("/usr/bin/less");
+        };
+        d->EditButton->click();
+        QCOMPARE(startedIn, QStringLiteral("/usr/bin"));  // the typed folder does not exist
+        QCOMPARE(s.VIEWEDT, std::string("/usr/bin/less"));
+        d->chooseProgram = [](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; };
+        d->EditButton->click();
+        QCOMPARE(s.VIEWEDT, std::string("/usr/bin/less"));
+
+        d->SaveButton->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"閲覧用エディタのパス設定を登録しました"});
+        QCOMPARE(ReadAll(IniOf(t)), QByteArray("[INIT]\r\nVIEWEDT=/usr/bin/less\r\n"));
+
+        // Closing asks nothing and keeps an unsaved path in effect.
+        d->EditEdit->clear();
+        d->CansButton->click();
+        QVERIFY(!d->isVisible());
+        QVERIFY(t.dialogs.questions.empty());
+        QCOMPARE(s.VIEWEDT, std::string());
+
+        QVERIFY(QFile::remove(IniOf(t)));
+        QVERIFY(QDir().mkdir(IniOf(t)));
+        d->SaveButton->click();
+        QCOMPARE(t.dialogs.informs.back(), std::string("エディタのパス設定保存でエラーが発生しました"));
+    }
+
+    void theProgramChooserListsFoldersAndRunnableFiles()
+    {
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("notes.txt"));
+        const QString runnable = dir.filePath(QStringLiteral("viewer"));
+        for (const auto& path : {plain, runnable}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QFile::setPermissions(runnable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(IsProgramEntry(QFileInfo(dir.path())));
+        QVERIFY(IsProgramEntry(QFileInfo(runnable)));
+        QVERIFY(!IsProgramEntry(QFileInfo(plain)));
+    }
+};
+
+QTEST_MAIN(SideDialogsTest)
+#include "side_dialogs_test.moc"
