@@ -9,6 +9,7 @@ packages=(
   libqt6printsupport6 poppler-utils
   qt6-translations-l10n
   fonts-ipafont-gothic libfontconfig-dev
+  xdg-utils
   libgtest-dev
   xvfb xauth
   librsvg2-bin desktop-file-utils libglib2.0-bin

@@ -32,14 +32,16 @@ public:
         started << (QStringList{program} + args);
         return failure;
     }
-    std::optional<QString> OpenWithDesktop(const QString& file) override
+    std::optional<QString> OpenWithDesktop(const QString& file, std::function<void(const QString&)> failedLater) override
     {
         desktop << file;
+        later = failedLater;
         return failure;
     }
     QList<QStringList> started;  // program, then its arguments
     QStringList desktop;
     std::optional<QString> failure;
+    std::function<void(const QString&)> later;
 };
 
 // A program on 8 May 2024 whose setup window shows its settings page.
@@ -286,6 +288,12 @@ private slots:
         p.settings().VIEWEDT = Sj(folder.Path() + "gone");
         p.form->HisButton->click();
         QCOMPARE(l.desktop, QStringList{history});
+        QVERIFY(p.t.dialogs.informs.size() == 1);
+        // The desktop's opener finds no viewer only once it runs: said then.
+        l.later(Qu("テキストファイルを表示するプログラムが見つかりません"));
+        QCOMPARE(p.t.dialogs.informs.back(), std::string("履歴ファイルを開くプログラムを起動できませんでした。\r"
+                                                         "（デスクトップ標準のビューア）\r"
+                                                         "テキストファイルを表示するプログラムが見つかりません"));
 
         // Nothing could start: the reason is shown.
         l.failure = QStringLiteral("execve: Permission denied");
@@ -295,6 +303,28 @@ private slots:
         QVERIFY(shown.starts_with("履歴ファイルを開くプログラムを起動できませんでした。\r"));
         QVERIFY(shown.ends_with("\rexecve: Permission denied"));
         QCOMPARE(l.started.size(), qsizetype(2));
+    }
+
+    void theRealLauncherPassesEachArgumentWhole()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("args viewer"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString odd = dir.filePath(QStringLiteral("my file; touch pwned $(touch pwned2)"));
+        QCOMPARE(SystemLauncher().Start(script, {odd}), std::nullopt);
+        QFile out(script + QStringLiteral(".out"));
+        QTRY_VERIFY(out.exists() && out.size() > 0);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(out.readAll()), QLatin1Char('[') + odd + QStringLiteral("]\n"));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned"))) && !QFile::exists(QStringLiteral("pwned2")));
+
+        const auto missing = SystemLauncher().Start(dir.filePath(QStringLiteral("gone")), {odd});
+        QVERIFY(missing && missing->contains(QStringLiteral("No such file")));
     }
 
     void rightButtonOpensTheViewerDialogInsteadOfTheFile()

@@ -256,24 +256,25 @@ void TSetUpForm::HisButtonClick()
     const AppState& state = program_.state;
     const HistoryViewerPlan plan = PlanHistoryViewer(state.paths.history, state.settings.VIEWEDT);
     const QString history = QFile::decodeName(QByteArray::fromStdString(state.paths.history));
-    std::optional<QString> failure;
-    QString program;
+    const auto report = [this](const QString& program, const QString& reason) {
+        const QString text = Qu("履歴ファイルを開くプログラムを起動できませんでした。\r") + program + QLatin1Char('\r') + reason;
+        program_.dialogs.Inform(Sj(text.toStdString()));
+    };
     switch (plan.kind) {
     case HistoryViewerPlan::Kind::NoHistory:
         program_.dialogs.Inform(NoHistoryMessage());
-        return;
-    case HistoryViewerPlan::Kind::Viewer:
-        program = QFile::decodeName(QByteArray::fromStdString(plan.program));
-        failure = launcher->Start(program, {history});
         break;
-    case HistoryViewerPlan::Kind::DesktopDefault:
-        program = Qu("（デスクトップ標準のビューア）");
-        failure = launcher->OpenWithDesktop(history);
+    case HistoryViewerPlan::Kind::Viewer: {
+        const QString program = QFile::decodeName(QByteArray::fromStdString(plan.program));
+        if (const auto failure = launcher->Start(program, {history})) report(program, *failure);
         break;
     }
-    if (failure) {
-        const QString text = Qu("履歴ファイルを開くプログラムを起動できませんでした。\r") + program + QLatin1Char('\r') + *failure;
-        program_.dialogs.Inform(Sj(text.toStdString()));
+    case HistoryViewerPlan::Kind::DesktopDefault: {
+        const QString program = Qu("（デスクトップ標準のビューア）");
+        const auto failedLater = [report, program](const QString& reason) { report(program, reason); };
+        if (const auto failure = launcher->OpenWithDesktop(history, failedLater)) report(program, *failure);
+        break;
+    }
     }
 }
 

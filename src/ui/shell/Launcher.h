@@ -4,6 +4,7 @@
 // a path with blanks or shell characters arrives whole and is never run.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace quendaris {
@@ -14,7 +15,9 @@ public:
     // Starts program with args, not waiting for it; the reason when it could not start.
     virtual std::optional<QString> Start(const QString& program, const QStringList& args) = 0;
     // Opens a file in the desktop's default viewer; the reason when none could start.
-    virtual std::optional<QString> OpenWithDesktop(const QString& file) = 0;
+    // The desktop's opener may only find out later that it has no viewer to run:
+    // failedLater then gets the reason.
+    virtual std::optional<QString> OpenWithDesktop(const QString& file, std::function<void(const QString&)> failedLater) = 0;
 };
 
 // The real one: QProcess, and xdg-open or Qt's desktop services for the default viewer.
