@@ -343,21 +343,6 @@ TEST_F(SettingsTest, ASaveCutShortKeepsTheKeysWrittenAndNeverAHalfWrittenFile)
     EXPECT_EQ(dir_.Count(), 1u);  // no temporary file left behind
 }
 
-TEST_F(SettingsTest, AReadOnlyFileIsNotReplaced)
-{
-    const std::string path = WriteFile("q.ini", "[INIT]\r\nGIRLTDY=2\r\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
-    // The folder itself is writable, so only the file's own permission stands in the way.
-    std::filesystem::permissions(PathOf(""), std::filesystem::perms::all);
-    const auto asAUser = [] {
-        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);  // root may write anything: become nobody
-    };
-    EXPECT_TRUE(SaveFailsIn(asAUser, path, Settings{}));
-    EXPECT_EQ(ReadFile(path), "[INIT]\r\nGIRLTDY=2\r\n");
-    EXPECT_EQ(dir_.Count(), 1u);
-}
-
 TEST_F(SettingsTest, AHostileFileLoadsWhatItCanAndSavesAroundTheRest)
 {
     const std::string garbage("\x00\x01\xff\xfe[\x81]=\x00=\x80\xa0", 14);

@@ -63,8 +63,6 @@ std::optional<std::string> SafeSave(const std::string& path, std::string_view co
     mode_t mode;
     struct stat st {};
     if (stat(target.c_str(), &st) == 0) {
-        // The rename would replace a file the user made read-only; refuse as a plain write would.
-        if (access(target.c_str(), W_OK) != 0) return ErrorText(target, errno);
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

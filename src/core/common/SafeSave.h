@@ -10,9 +10,8 @@ namespace quendaris {
 
 // Writes content as the whole new file at path. A symlink is followed to its
 // target. Keeps the old file's permission bits (a new file gets 0666 less the
-// umask); a file the user may not write is refused, not replaced. Returns the
-// system's error text on failure, in which case the old file is left byte for
-// byte as it was and no temporary file remains.
+// umask). Returns the system's error text on failure, in which case the old
+// file is left byte for byte as it was and no temporary file remains.
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content);
 
 // Removes the temporary files that a save interrupted by a kill left in the
