@@ -343,13 +343,15 @@ private slots:
         QCOMPARE(birthday, static_cast<QWidget*>(p.t.program.birthDayForm));
     }
 
-    void printSettingsOpenWithoutBlockingAndAboutIsOneBox()
+    void printSettingsOpenFilledWithoutBlockingAndAboutIsOneBox()
     {
         FolderFixture folder;
         Page p(folder);
+        p.settings().UPSPACE = 7;
         p.form->PrinterButton->click();
         TPrinterForm* printer = p.t.program.printerForm;
         QVERIFY(printer->isVisible());
+        QCOMPARE(printer->UpSpcScrollBar->value(), 7);  // filled from memory
         QVERIFY(!QApplication::activeModalWidget());
         printer->hide();
 

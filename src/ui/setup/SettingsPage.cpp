@@ -217,15 +217,7 @@ void TSetUpForm::FontButtonClick()
     if (program_.mainForm) ApplyListFont(program_.mainForm->MainListBox, s);
 }
 
-void TSetUpForm::PrinterButtonClick()
-{
-    // FIXME: fill the margins and the two check boxes from the settings once the window has them.
-    TPrinterForm* form = program_.printerForm;
-    form->setWindowModality(Qt::NonModal);
-    form->show();
-    form->raise();
-    form->activateWindow();
-}
+void TSetUpForm::PrinterButtonClick() { program_.printerForm->Open(); }
 
 void TSetUpForm::SaveSpeedButtonClick()
 {
