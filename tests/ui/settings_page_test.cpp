@@ -149,22 +149,28 @@ private slots:
         QVERIFY(f->close());
         QVERIFY(asked.empty());
 
-        // Cancel keeps the window open; No closes and keeps the change in effect.
+        // Cancel keeps the window open, the entry editor already cleared by the button;
+        // No closes and keeps the change in effect.
         f->ShowPage(1);
+        QTest::keyClicks(f->InputEdit, QStringLiteral("memo"));
         f->ClnCheckBox->click();
         p.t.dialogs.answers = {Answer::Cancel, Answer::No};
         f->SetCloseSpeedButton->click();
         QVERIFY(f->isVisible());
+        QCOMPARE(f->InputEdit->text(), QString());
         f->SetCloseSpeedButton->click();
         QVERIFY(!f->isVisible());
         QCOMPARE(asked, (std::vector<std::string>{kAsk, kAsk}));
         QVERIFY(p.settings().CLNAUTO);
         QVERIFY(!QFile::exists(QString::fromStdString(p.ini())));
 
-        // Reopened: asked again; Yes saves, after which closing asks nothing.
+        // Reopened and closed by the title bar: asked again, the editor left alone;
+        // Yes saves, after which closing asks nothing.
         f->ShowPage(1);
+        QTest::keyClicks(f->InputEdit, QStringLiteral("memo"));
         p.t.dialogs.answers = {Answer::Yes};
         QVERIFY(f->close());
+        QCOMPARE(f->InputEdit->text(), QStringLiteral("memo"));
         QCOMPARE(asked.size(), size_t(3));
         QVERIFY(SettingsUnchanged(p.ini(), p.settings()));
         f->ShowPage(1);

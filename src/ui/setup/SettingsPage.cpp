@@ -197,8 +197,8 @@ void TSetUpForm::BuildSettingsPage()
     connect(FontButton, &QPushButton::clicked, this, &TSetUpForm::FontButtonClick);
     connect(PrinterButton, &QPushButton::clicked, this, &TSetUpForm::PrinterButtonClick);
     connect(SaveSpeedButton, &QPushButton::clicked, this, &TSetUpForm::SaveSpeedButtonClick);
-    // FIXME: point this at CloseSpeedButtonClick, which also clears the first page's editor.
-    connect(SetCloseSpeedButton, &QPushButton::clicked, this, &QWidget::close);
+    // The same close as the first page's: the editor is cleared before the question.
+    connect(SetCloseSpeedButton, &QPushButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
     connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
     connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
     HisButton->installEventFilter(new RightPress(HisButton, [this] { HisButtonMouseDown(); }));
