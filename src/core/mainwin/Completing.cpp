@@ -1,0 +1,83 @@
+#include "core/mainwin/Completing.h"
+
+#include "core/common/Bytes.h"
+#include "core/common/Sjis.h"
+#include "core/store/History.h"
+#include "core/store/ScheduleLine.h"
+
+namespace quendaris {
+namespace {
+
+// The bytes before the Body in an advance notice ("[後" + days + "日] ") and
+// in a week line ("[yyyy/mm/dd" + weekday + "曜]◇ ").
+constexpr size_t kNoticePrefix = 9;
+constexpr size_t kWeekPrefix = 19;
+
+}  // namespace
+
+std::string TraceStoredLine(const std::vector<ViewRow>& rows, size_t index, ViewMode view)
+{
+    if (index >= rows.size()) return {};
+    const std::string& head = rows[index].head;
+    const std::string_view text = rows[index].text;
+    if (view == ViewMode::Today) {
+        static const std::string notice = Sj("[後");
+        if (text.starts_with(notice)) return head + std::string(ColumnsFrom(text, kNoticePrefix + 1));
+        return head + std::string(text);
+    }
+    static const std::string standard = Sj("]◇ ");
+    static const std::string recurring = Sj("]◎ ");
+    const std::string_view mark = Columns(text, 16, kWeekPrefix);
+    if (mark == standard || mark == recurring) return head + std::string(ColumnsFrom(text, kWeekPrefix + 1));
+    return {};
+}
+
+bool CanComplete(std::string_view displayed)
+{
+    static const std::string builtIn = Sj("★★");
+    static const std::string period = Sj("▼FROM▼");
+    return !displayed.starts_with(builtIn) && FindOnBoundary(displayed, period) == std::string_view::npos;
+}
+
+std::string MarkLineHidden(std::string_view line)
+{
+    return std::string(Columns(line, 1, 8)) + "*" + std::string(ColumnsFrom(line, 10));
+}
+
+std::vector<std::string> HiddenLines(const ScheduleList& list)
+{
+    std::vector<std::string> hidden;
+    for (const auto& line : list)
+        if (ScheduleLine::IsHidden(line)) hidden.push_back(line);
+    return hidden;
+}
+
+CompleteResult CompleteEntry(AppState& state, std::string_view traced)
+{
+    CompleteResult result;
+    // An empty trace must not meet an empty line a hand edit left in the file.
+    if (traced.empty()) return result;
+    const size_t at = state.schedule.IndexOfFirst(traced);
+    if (at == ScheduleList::npos) return result;
+    const std::string line = state.schedule[at];
+    if (ScheduleLine::KindDigit(line) == "1") {
+        if (state.settings.SAVEHIS) {
+            // The line must be safe in the history before it leaves the store.
+            if (auto error = AppendToHistory(state.paths.history, line)) {
+                result.error = error;
+                return result;
+            }
+        }
+        state.schedule.RemoveAt(at);
+        result.done = Completion::Deleted;
+    } else {
+        state.schedule.ReplaceAt(at, MarkLineHidden(line));
+        state.hiddenBlinkOn = true;
+        result.done = Completion::Hidden;
+    }
+    result.index = at;
+    result.error = SaveSchedule(state);
+    return result;
+}
+
+}  // namespace quendaris
