@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "core/common/Dialogs.h"
 #include "core/common/Sjis.h"
 #include "core/shell/Clock.h"
+#include "ui/mainwin/TMainForm.h"
 #include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
 
 namespace quendaris::testing {
 
@@ -66,6 +69,22 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The texts a list view shows, top to bottom.
+inline QStringList ListTexts(QListView* view)
+{
+    QStringList out;
+    for (int i = 0; i < view->model()->rowCount(); ++i) out << view->model()->index(i, 0).data().toString();
+    return out;
+}
+
+// The main window's displayed lines.
+inline QStringList Shown(const TMainForm& form)
+{
+    QStringList out;
+    for (const auto& row : form.Rows()) out << Qs(row.text);
+    return out;
+}
 
 struct TestProgram {
     TestProgram(const FolderFixture& folder, std::chrono::year_month_day day, int hour = 10, int minute = 0)

@@ -35,20 +35,6 @@ const std::vector<std::string> kSchedule = {
     "24/05/09 00 1 会議",
 };
 
-QStringList Shown(const TMainForm& form)
-{
-    QStringList out;
-    for (const auto& row : form.Rows()) out << Qs(row.text);
-    return out;
-}
-
-QStringList ListWidgetTexts(QListView* view)
-{
-    QStringList out;
-    for (int i = 0; i < view->model()->rowCount(); ++i) out << view->model()->index(i, 0).data().toString();
-    return out;
-}
-
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -133,10 +119,10 @@ private slots:
         folder.WriteLines("Quendari.dat", kSchedule);
         TestProgram t(folder, 2024y / 5 / 8, 9);
         TMainForm* f = t.program.mainForm;
-        QCOMPARE(ListWidgetTexts(t.program.setUpForm->SchdListBox).size(), 5);
+        QCOMPARE(ListTexts(t.program.setUpForm->SchdListBox).size(), 5);
         f->FormActivate();
         QCOMPARE(Shown(*f), QStringList({Qu("歯医者"), Qu("ゴミ出し"), Qu("出張 ▼FROM▼24/05/07")}));
-        QCOMPARE(ListWidgetTexts(f->MainListBox), Shown(*f));
+        QCOMPARE(ListTexts(f->MainListBox), Shown(*f));
         QCOMPARE(f->Rows()[2].head, Sj("24/05/08 02 6 "));  // today's date in place of the end date
         QVERIFY(t.program.state.hiddenBlinkOn);
         QVERIFY(f->Timer1->isActive());

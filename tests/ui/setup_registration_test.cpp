@@ -23,20 +23,6 @@ const std::vector<std::string> kSchedule = {
     "@@/@@/W4 00 4 ゴミ出し",
 };
 
-QStringList ListTexts(QListView* view)
-{
-    QStringList out;
-    for (int i = 0; i < view->model()->rowCount(); ++i) out << view->model()->index(i, 0).data().toString();
-    return out;
-}
-
-QStringList Shown(const TMainForm& form)
-{
-    QStringList out;
-    for (const auto& row : form.Rows()) out << Qs(row.text);
-    return out;
-}
-
 QString FileText(const FolderFixture& folder, const char* name)
 {
     QFile f(QString::fromStdString(folder.Path() + name));

@@ -1,5 +1,13 @@
 #include "ui/dialogs/THideSchForm.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/settings/Settings.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Geometry.h"
+#include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -7,8 +15,74 @@ namespace quendaris {
 
 THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(program)
 {
+    setObjectName(QStringLiteral("HideSchForm"));
     setWindowTitle(Qu("現在、隠されている予定の一覧です"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    HideListBox = new QListView(this);
+    HideListBox->setObjectName(QStringLiteral("HideListBox"));
+    HideListBox->setUniformItemSizes(true);
+    HideListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    HideListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The lines are shown as stored, so their columns line up only in a fixed-pitch face.
+    HideListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    HideListBox->setStyleSheet(QStringLiteral("QListView { background-color: rgb(255,255,0); }"));
+    model_ = new LinesModel([this] { return lines_.size(); }, [this](size_t i) -> const std::string& { return lines_[i]; }, this);
+    HideListBox->setModel(model_);
+    layout->addWidget(HideListBox, 1);
+
+    Label1 = new QLabel(Qu("編集画面に移動した後、選択されている該当データをクリックすることで「解除」ボタンや「削除」ボタンが有効になります"),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+    layout->addWidget(Label1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    RlsButton = new QPushButton(Qu("編集画面に移る （選択されているデータにジャンプ）"), this);
+    RlsButton->setObjectName(QStringLiteral("RlsButton"));
+    RlsButton->setStyleSheet(QStringLiteral("color: rgb(255,0,255);"));
+    OkButton = new QPushButton(Qu("閉じる"), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    for (auto* b : {RlsButton, OkButton}) b->setAutoDefault(false);
+    buttons->addWidget(RlsButton, 1);
+    buttons->addWidget(OkButton);
+    layout->addLayout(buttons);
+
+    connect(RlsButton, &QPushButton::clicked, this, &THideSchForm::RlsButtonClick);
+    connect(OkButton, &QPushButton::clicked, this, &THideSchForm::OkButtonClick);
+    connect(HideListBox, &QListView::doubleClicked, this, &THideSchForm::HideListBoxDblClick);
+
+    setFixedSize(500, 300);
 }
+
+void THideSchForm::SetLines(std::vector<std::string> lines)
+{
+    lines_ = std::move(lines);
+    model_->Reset();
+    PlaceWindow(this, kNoPosition, kNoPosition);
+}
+
+void THideSchForm::OkButtonClick() { close(); }
+
+void THideSchForm::RlsButtonClick()
+{
+    const QModelIndexList chosen = HideListBox->selectionModel()->selectedRows();
+    const int row = chosen.isEmpty() ? -1 : chosen.first().row();
+    close();
+    if (program_.mainForm) program_.mainForm->RegSpeedButtonClick();
+    if (row < 0 || size_t(row) >= lines_.size() || !program_.setUpForm) return;
+    // Only highlighted: the line is loaded (and so may be changed) once the user clicks it there.
+    program_.setUpForm->SelectWithoutLoading(lines_[size_t(row)]);
+}
+
+void THideSchForm::HideListBoxDblClick() { RlsButtonClick(); }
 
 }  // namespace quendaris

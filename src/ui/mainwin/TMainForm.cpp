@@ -104,6 +104,7 @@ void TMainForm::BuildLayout()
     InpeiSpeedButton->setIcon(InpeiOffImage);
     InpeiSpeedButton->setIconSize(QSize(10, 10));
     InpeiSpeedButton->setToolTip(Qu("隠されたデータを表示する"));
+    InpeiSpeedButton->setAccessibleName(Qu("隠されたデータを表示する"));  // it has a picture only
     SpeedButton1 = FlatButton(Qu("設定(&S)"), Panel1);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     small->addWidget(PrintSpeedButton);
@@ -167,7 +168,7 @@ void TMainForm::BuildLayout()
     DateLabel->setObjectName(QStringLiteral("DateLabel"));
     onBar->addWidget(DateLabel, 1);
     PlusPanel = new QLabel(Qu(" 予定の延長→"), BackLabel);
-    PlusPanel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    PlusPanel->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,128); font-weight: bold;"));
     PlusPanel->setVisible(false);
     onBar->addWidget(PlusPanel);
     static const char* const kDays[] = {"１", "２", "３", "４", "５", "６", "７"};
@@ -175,7 +176,10 @@ void TMainForm::BuildLayout()
         auto* b = FlatButton(QStringLiteral("+%1").arg(i + 1), BackLabel);
         b->setToolTip(Qu("予定を") + Qu(kDays[i]) + Qu("日延長する"));
         b->setFixedSize(26, 20);
-        b->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        // White on the bar, a white frame under the mouse; the hint keeps its own colours.
+        b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
+                                        "QToolButton:hover { border-color: white; }"
+                                        "QToolButton:pressed { background-color: rgba(255,255,255,90); }"));
         b->setVisible(false);
         onBar->addWidget(b);
         PlusSpeedButtons[size_t(i)] = b;
@@ -204,6 +208,11 @@ void TMainForm::BuildLayout()
     connect(RegSpeedButton, &QToolButton::clicked, this, &TMainForm::RegSpeedButtonClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(PrintSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintSpeedButtonClick);
+    connect(InpeiSpeedButton, &QToolButton::clicked, this, &TMainForm::InpeiSpeedButtonClick);
+    connect(DelSpeedButton, &QToolButton::clicked, this, &TMainForm::DelSpeedButtonClick);
+    for (int i = 0; i < 7; ++i)
+        connect(PlusSpeedButtons[size_t(i)], &QToolButton::clicked, this, [this, i] { PostponeSelected(i + 1); });
+    connect(MainListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::MainListBoxClick);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TMainForm::CommitSessionData);
@@ -246,9 +255,10 @@ void TMainForm::ShowTodayHeading()
 
 void TMainForm::SetHeading(const std::string& text, Rgb colour)
 {
+    // By name, so the hints of the buttons on the bar keep their own colours.
     const QString background = QStringLiteral("background-color: %1;").arg(ColourCss(colour));
-    BackLabel->setStyleSheet(background);
-    DateLabel->setStyleSheet(background + QStringLiteral(" color: white; font-weight: bold;"));
+    BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }").arg(background));
+    DateLabel->setStyleSheet(QStringLiteral("#DateLabel { %1 color: white; font-weight: bold; }").arg(background));
     DateLabel->setText(Qs(text));
 }
 
@@ -323,13 +333,6 @@ void TMainForm::RefreshMainView()
     if (!WeekButton->isEnabled()) WeekButtonClick();
 }
 
-void TMainForm::HidePlusPanel()
-{
-    PlusPanel->setVisible(false);
-    for (auto* b : PlusSpeedButtons) b->setVisible(false);
-    DateLabel->setVisible(true);
-}
-
 void TMainForm::MainImageClick()
 {
     program_.dialogs.Inform(Sj("     週間表示にした時、日付の後につく記号の意味\r"
@@ -360,23 +363,6 @@ void TMainForm::FormActivate()
         state.firstActivation = false;
     }
     if (state.settings.STARTWK) WeekButtonClick();
-}
-
-void TMainForm::Timer1Timer()
-{
-    if (!program_.state.hiddenBlinkOn) {
-        Timer1->stop();
-        InpeiSpeedButton->setIcon(InpeiOffImage);
-        return;
-    }
-    blinkPhase_ = !blinkPhase_;
-    InpeiSpeedButton->setIcon(blinkPhase_ ? InpeiOnImage : InpeiOffImage);
-}
-
-void TMainForm::Timer2Timer()
-{
-    // FIXME: the picture's chatter phrases for the hour are not in yet; it keeps its greeting.
-    MainImage->setToolTip(Qu("こんにちは！"));
 }
 
 bool TMainForm::event(QEvent* e)

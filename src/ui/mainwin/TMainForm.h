@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/eval/View.h"
+#include "core/mainwin/Chatter.h"
+#include "core/mainwin/Postponing.h"
 
 class QSessionManager;
 
@@ -41,10 +43,18 @@ public:
     void PrintSpeedButtonClick();  // in Printing.cpp
     void OkButtonClick();
     void FormActivate();
-    void Timer1Timer();
-    void Timer2Timer();
+    void Timer1Timer();  // in Completing.cpp
+    void Timer2Timer();  // in Chatter.cpp
     void ShowTodayHeading();
+    // Selecting, completing and the hidden-entries button, in Completing.cpp.
+    void MainListBoxClick();
+    void DelSpeedButtonClick();
+    void InpeiSpeedButtonClick();
+    // The postpone row and the "+1".."+7" buttons, in Postponing.cpp.
+    void ShowPlusPanel();
     void HidePlusPanel();
+    void PostponeSelected(int days);
+    const PostponeTarget& Postpone() const { return postpone_; }  // PostponeLine and PostponeIndex
     // Whether the window may close: the past-entry check (with a schedule),
     // then the places of both windows written to an existing settings file.
     bool FormCloseQuery();
@@ -94,11 +104,15 @@ private:
     void FormResize();
     void SaveWindowPlaces();
     void CommitSessionData(QSessionManager& manager);
+    int SelectedRow() const;
+    ViewMode CurrentView() const;
 
     Program& program_;
     LinesModel* model_ = nullptr;
     std::vector<ViewRow> rows_;
-    bool blinkPhase_ = false;
+    bool blinkPhase_ = false;  // false: the red picture comes next
+    PostponeTarget postpone_;
+    ChatterRandom chatter_;    // the same fixed seed at every start
     bool appJustActivated_ = false;
     QElapsedTimer messagesClosed_;
     bool frameCorrected_ = false;

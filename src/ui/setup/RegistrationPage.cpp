@@ -450,6 +450,18 @@ void TSetUpForm::ApplyEdit(const EditResult& result)
     ShowEditor();
 }
 
+void TSetUpForm::ScheduleRowChanged(ListChange change, size_t row)
+{
+    if (change == ListChange::Removed && editor_.selection) {
+        if (*editor_.selection == row) editor_.selection.reset();
+        else if (*editor_.selection > row) --*editor_.selection;
+    }
+    EditResult result;
+    result.change = change;
+    result.row = row;
+    ApplyEdit(result);
+}
+
 void TSetUpForm::SpeedButtonUCClick()
 {
     editor_.PressKind(KindButton::Standard);

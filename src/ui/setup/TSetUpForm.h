@@ -49,6 +49,9 @@ public:
 
     // The store changed as a whole (loaded): redraw the list.
     void ScheduleReset();
+    // The main window changed one line (completing, postponing): that row is
+    // redrawn and the highlight stays on its line; nothing is loaded.
+    void ScheduleRowChanged(ListChange change, size_t row);
 
     // First page: the entry editor and the buttons on the list. Public so
     // that tests and other windows drive them as the user would.

@@ -1,0 +1,85 @@
+// Selecting a displayed line, completing the entry behind it, and the
+// hidden-entries button with its blinking.
+#include "core/mainwin/Completing.h"
+
+#include "core/setup/Registration.h"
+#include "ui/dialogs/THideSchForm.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/LinesModel.h"
+#include "ui/shell/Program.h"
+
+namespace quendaris {
+
+int TMainForm::SelectedRow() const
+{
+    const QModelIndexList rows = MainListBox->selectionModel()->selectedRows();
+    return rows.isEmpty() || rows.first().row() >= int(rows_.size()) ? -1 : rows.first().row();
+}
+
+ViewMode TMainForm::CurrentView() const
+{
+    // In today's view its own button is the disabled one.
+    return TodayButton->isEnabled() ? ViewMode::Week : ViewMode::Today;
+}
+
+void TMainForm::MainListBoxClick()
+{
+    const int row = SelectedRow();
+    if (row < 0) return;
+    DelSpeedButton->setEnabled(CanComplete(rows_[size_t(row)].text));
+    const auto target = FindPostponeTarget(program_.state.schedule, TraceStoredLine(rows_, size_t(row), CurrentView()));
+    if (target) {
+        postpone_ = *target;
+        ShowPlusPanel();
+    } else {
+        HidePlusPanel();
+    }
+}
+
+void TMainForm::DelSpeedButtonClick()
+{
+    const int row = SelectedRow();
+    const std::string traced = row < 0 ? std::string() : TraceStoredLine(rows_, size_t(row), CurrentView());
+    const CompleteResult result = CompleteEntry(program_.state, traced);
+    if (result.done == Completion::None && result.error) {
+        // The history could not take the line: it stays stored and shown.
+        program_.dialogs.Error(*result.error);
+        return;
+    }
+    if (result.done != Completion::None) {
+        if (result.done == Completion::Hidden && !Timer1->isActive()) Timer1->start();
+        if (program_.setUpForm)
+            program_.setUpForm->ScheduleRowChanged(result.done == Completion::Deleted ? ListChange::Removed : ListChange::Replaced,
+                                                   result.index);
+        // Only the selected line goes; the rest of the view stays as built. The
+        // selection is dropped first, so the view does not pick a neighbour.
+        MainListBox->selectionModel()->clear();
+        rows_.erase(rows_.begin() + row);
+        model_->Removed(row);
+        if (result.error) program_.dialogs.Error(*result.error);
+        HidePlusPanel();
+    }
+    DelSpeedButton->setEnabled(false);
+}
+
+void TMainForm::InpeiSpeedButtonClick()
+{
+    THideSchForm* form = program_.hideSchForm;
+    if (!form) return;
+    form->SetLines(HiddenLines(program_.state.schedule));
+    if (!form->Lines().empty()) program_.showModal(*form);
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (!program_.state.hiddenBlinkOn) {
+        // Whatever picture is shown stays; ending the blinking puts the grey one back.
+        Timer1->stop();
+        return;
+    }
+    InpeiSpeedButton->setIcon(blinkPhase_ ? InpeiOffImage : InpeiOnImage);
+    blinkPhase_ = !blinkPhase_;
+}
+
+}  // namespace quendaris

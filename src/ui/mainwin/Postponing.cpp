@@ -1,0 +1,39 @@
+// The postpone row of the date bar: "+1".."+7" move the selected one-off
+// entry that many days later.
+#include "core/mainwin/Postponing.h"
+
+#include "core/setup/Registration.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Program.h"
+
+namespace quendaris {
+
+void TMainForm::ShowPlusPanel()
+{
+    DateLabel->setVisible(false);
+    PlusPanel->setVisible(true);
+    for (auto* b : PlusSpeedButtons) b->setVisible(true);
+}
+
+void TMainForm::HidePlusPanel()
+{
+    PlusPanel->setVisible(false);
+    for (auto* b : PlusSpeedButtons) b->setVisible(false);
+    DateLabel->setVisible(true);
+}
+
+void TMainForm::PostponeSelected(int days)
+{
+    // The setup window may have changed the store since the selection; the
+    // rule then looks for the line again and never moves a different one.
+    const PostponeResult result = PostponeEntry(program_.state, postpone_, days);
+    if (result.changed) {
+        if (program_.setUpForm) program_.setUpForm->ScheduleRowChanged(ListChange::Replaced, result.index);
+        if (result.error) program_.dialogs.Error(*result.error);
+        RefreshMainView();
+    }
+    HidePlusPanel();
+}
+
+}  // namespace quendaris
