@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "core/common/Sjis.h"
+#include "core/store/DataFile.h"
+#include "core/store/ScheduleList.h"
 #include "core/store/ScheduleLine.h"
 
 using namespace quendaris;
@@ -109,6 +111,16 @@ std::vector<std::string> LineMaker::Lines(size_t n)
     lines.reserve(n);
     for (size_t i = 0; i < n; ++i) lines.push_back(Next());
     return lines;
+}
+
+std::optional<std::string> PrepareWrittenStore(AppState& state, const std::string& folder, unsigned seed, size_t n)
+{
+    PrepareStartup(state, kToday, folder + "/");
+    FillBuiltInEvents(state);
+    LineMaker maker(seed);
+    std::vector<std::string> lines = maker.Lines(n);
+    SortLines(lines);
+    return WriteTextLines(state.paths.data, lines);
 }
 
 std::string LineMaker::Body()

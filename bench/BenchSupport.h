@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/common/Dialogs.h"
+#include "core/shell/AppState.h"
 
 namespace quendaris::bench {
 
@@ -73,6 +74,11 @@ private:
     std::vector<std::string> joins_;
     std::string marker_;
 };
+
+// Starts `state` on kToday in `folder` with the built-in events, over a data
+// file of n LineMaker lines in list order, as the program writes it. Returns
+// the error text when the file cannot be written.
+std::optional<std::string> PrepareWrittenStore(AppState& state, const std::string& folder, unsigned seed, size_t n);
 
 double Milliseconds(std::chrono::steady_clock::duration d);
 double Median(std::vector<double> v);

@@ -24,16 +24,9 @@ namespace {
 void Run(const Config& cfg, const std::string& folder, Shared&)
 {
     AppState state;
-    PrepareStartup(state, kToday, folder + "/");
-    FillBuiltInEvents(state);
-    {
-        LineMaker maker(6);
-        std::vector<std::string> lines = maker.Lines(cfg.storeLines);
-        SortLines(lines);  // as the program writes it
-        if (auto error = WriteTextLines(state.paths.data, lines)) {
-            std::printf("a) cannot write the data file: %s\n", error->c_str());
-            return;
-        }
+    if (auto error = PrepareWrittenStore(state, folder, 6, cfg.storeLines)) {
+        std::printf("a) cannot write the data file: %s\n", error->c_str());
+        return;
     }
     std::printf("a) setup window's edits over %zu lines (%.1f MB), without the window\n", cfg.storeLines,
                 MegaBytes(double(fs::file_size(state.paths.data))));
