@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,4 +84,39 @@ TEST(InstanceGuard, ManySimultaneousStartsLetExactlyOneIn)
         winners += WEXITSTATUS(status);
     }
     EXPECT_EQ(winners, 1);
+}
+
+TEST(InstanceGuard, TheLockLivesWhereOnlyThisUserCanWrite)
+{
+    TestFolder dir;
+    // The runtime folder wins when it is set.
+    EXPECT_EQ(InstanceGuard::LockPathIn("Q", "/run/user/1", dir.Path("home"), dir.Path("tmp")).path, "/run/user/1/Q.lock");
+
+    // Without it: a private folder in the home, made with mode 0700.
+    mkdir(dir.Path("home").c_str(), 0755);
+    auto home = InstanceGuard::LockPathIn("Q", nullptr, dir.Path("home"), dir.Path("tmp"));
+    EXPECT_EQ(home.path, dir.Path("home") + "/.cache/quendaris32/Q.lock");
+    struct stat st {};
+    ASSERT_EQ(stat((dir.Path("home") + "/.cache/quendaris32").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(InstanceGuard(home).Acquired());
+
+    // No usable home: a folder of this user's own in the temporary folder.
+    mkdir(dir.Path("tmp").c_str(), 0777);
+    auto temp = InstanceGuard::LockPathIn("Q", nullptr, dir.Path("no-home"), dir.Path("tmp"));
+    EXPECT_EQ(temp.path, dir.Path("tmp") + "/quendaris32-" + std::to_string(geteuid()) + "/Q.lock");
+
+    // Somebody else's planted folder, or one others may write to, is refused
+    // (here: made group-writable, or replaced by a link), never used.
+    const std::string planted = dir.Path("tmp") + "/quendaris32-" + std::to_string(geteuid());
+    chmod(planted.c_str(), 0777);
+    auto refused = InstanceGuard::LockPathIn("Q", nullptr, dir.Path("no-home"), dir.Path("tmp"));
+    EXPECT_TRUE(refused.path.empty());
+    EXPECT_NE(refused.error.find("not private"), std::string::npos);
+    InstanceGuard guard(refused);
+    EXPECT_FALSE(guard.Acquired());
+    EXPECT_FALSE(guard.HeldElsewhere());
+    rmdir(planted.c_str());
+    ASSERT_EQ(symlink(dir.Path("home").c_str(), planted.c_str()), 0);
+    EXPECT_FALSE(InstanceGuard::LockPathIn("Q", nullptr, dir.Path("no-home"), dir.Path("tmp")).error.empty());
 }

@@ -36,6 +36,17 @@ std::optional<int> ReadNumber(std::string_view text)
     return int(value);
 }
 
+std::optional<int> ReadDigits(std::string_view text, size_t minDigits, size_t maxDigits)
+{
+    if (text.size() < minDigits || text.size() > maxDigits || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 std::string PadLeft(std::string text, size_t width)
 {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');

@@ -37,6 +37,10 @@ size_t FindOnBoundary(std::string_view text, std::string_view needle);
 // leading blanks allowed, an optional sign, at least one digit, nothing after.
 std::optional<int> ReadNumber(std::string_view text);
 
+// A field of ASCII digits only, between minDigits and maxDigits long (no
+// blank, no sign): how every date part of the program's files is read.
+std::optional<int> ReadDigits(std::string_view text, size_t minDigits, size_t maxDigits);
+
 // Fills with blanks on the left to the given width ("%2d"-style for numbers).
 std::string PadLeft(std::string text, size_t width);
 

@@ -14,13 +14,16 @@ namespace {
 
 std::string ErrorText(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
-// Follows a chain of symlinks so the rename replaces the real file, not the link.
-std::string ResolveLinks(std::string path)
+// Follows a chain of symlinks so the rename replaces the real file, not the
+// link. Nothing when the chain is longer than the system follows itself: the
+// rename would then replace a link.
+std::optional<std::string> ResolveLinks(std::string path)
 {
-    for (int depth = 0; depth < 40; ++depth) {
+    for (int depth = 0;; ++depth) {
         char buf[PATH_MAX];
         ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
         if (n < 0) break;
+        if (depth == 40) return std::nullopt;
         std::string target(buf, size_t(n));
         if (!target.empty() && target[0] != '/') {
             auto slash = path.rfind('/');
@@ -57,12 +60,16 @@ std::string SaveTempPrefix(const std::string& fileName) { return "." + fileName 
 
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content)
 {
-    const std::string target = ResolveLinks(path);
+    const auto resolved = ResolveLinks(path);
+    if (!resolved) return ErrorText(path, ELOOP);
+    const std::string& target = *resolved;
     const auto [folder, name] = SplitFolder(target);
 
     mode_t mode;
     struct stat st {};
     if (stat(target.c_str(), &st) == 0) {
+        // A folder, a pipe or a device in the file's place is never replaced.
+        if (!S_ISREG(st.st_mode)) return target + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -101,7 +108,9 @@ std::optional<std::string> SafeSave(const std::string& path, std::string_view co
 
 void RemoveStaleSaveFiles(const std::string& targetPath)
 {
-    const auto [folder, name] = SplitFolder(ResolveLinks(targetPath));
+    const auto resolved = ResolveLinks(targetPath);
+    if (!resolved) return;
+    const auto [folder, name] = SplitFolder(*resolved);
     const std::string prefix = SaveTempPrefix(name);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;

@@ -45,8 +45,8 @@ std::vector<std::string> LineProblems(std::string_view line)
             problems.push_back("yearly key must be @@/MM/DD with a real month and day");
         break;
     case 3: {
-        auto dd = ReadNumber(tag);
-        if (Columns(line, 1, 6) != "@@/@@/" || !dd || *dd < 1 || *dd > 31 || tag[0] == ' ')
+        auto dd = ReadDigits(tag, 2, 2);
+        if (Columns(line, 1, 6) != "@@/@@/" || !dd || *dd < 1 || *dd > 31)
             problems.push_back("monthly key must be @@/@@/DD with DD from 01 to 31");
         break;
     }

@@ -143,7 +143,7 @@ private:
         case 2:
             return DateInYear(year, Columns(line, 4, 8));
         case 3: {
-            auto dd = ReadNumber(Columns(line, 7, 8));
+            auto dd = ReadDigits(Columns(line, 7, 8), 2, 2);
             if (!dd || *dd < 1) return std::nullopt;
             year_month_day date{today_.date.year(), today_.date.month(), day{unsigned(*dd)}};
             if (unsigned(*dd) < unsigned(today_.date.day())) {
@@ -191,8 +191,10 @@ std::optional<year_month_day> ReadBirthday(std::string_view text)
 {
     size_t slash = text.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
-    auto year = ReadNumber(text.substr(0, slash));
-    if (!year || *year < 0) return std::nullopt;
+    // The birthday is typed by hand: one or two digits for the month and day,
+    // two digits for a year of the window, or the whole year.
+    auto year = ReadDigits(text.substr(0, slash), 1, 4);
+    if (!year) return std::nullopt;
     const int fullYear = *year < 100 ? FullYear(*year) : *year;
     return ReadDate(std::to_string(fullYear) + std::string(text.substr(slash)));
 }

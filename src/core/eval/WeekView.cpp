@@ -78,7 +78,7 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
                 if (next && window.Contains(*next)) shownOn = next;
             }
         } else if (kind == "3") {
-            auto dd = ReadNumber(Columns(line, 7, 8));
+            auto dd = ReadDigits(Columns(line, 7, 8), 2, 2);
             if (dd && *dd >= 1) {
                 year_month_day d{today.date.year(), today.date.month(), day{unsigned(*dd)}};
                 if (d.ok()) {

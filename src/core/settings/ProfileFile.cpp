@@ -1,5 +1,6 @@
 #include "core/settings/ProfileFile.h"
 
+#include "core/common/FileRead.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 
@@ -177,24 +178,8 @@ ProfileFile ProfileFile::Load(const std::string& path)
 {
     ProfileFile file;
     file.path_ = path;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) file.loadError_ = ErrorText(path, errno);
-        return file;
-    }
     std::string bytes;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            file.loadError_ = ErrorText(path, errno);
-            break;
-        }
-        if (n == 0) break;
-        bytes.append(buf, std::size_t(n));
-    }
-    close(fd);
+    file.loadError_ = ReadRegularFile(path, [&](std::string_view chunk) { bytes.append(chunk); }).error;
     if (!file.loadError_) file.lines_ = SplitLines(bytes);
     return file;
 }

@@ -1,7 +1,9 @@
 #include "core/shell/InstanceGuard.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,14 +12,72 @@
 
 namespace quendaris {
 
-std::string InstanceGuard::LockPathFor(const std::string& name)
+namespace {
+
+// Makes the folder when missing and accepts it only when it is a real folder
+// (not a link) owned by this user that nobody else may write to. An error
+// text otherwise.
+std::string MakePrivateFolder(const std::string& path)
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return std::string(runtime) + "/" + name + ".lock";
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-" + std::to_string(getuid()) + ".lock";
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return path + ": " + std::strerror(errno);
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return path + ": " + std::strerror(errno);
+    struct stat st {};
+    const int rc = fstat(fd, &st);
+    close(fd);
+    if (rc != 0) return path + ": " + std::strerror(errno);
+    if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) return path + ": " + std::strerror(EACCES) + " (not private to this user)";
+    return {};
 }
 
-InstanceGuard::InstanceGuard(const std::string& lockPath)
+std::string HomeFolder()
+{
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) != 0 || !found || !pw.pw_dir) return {};
+    return pw.pw_dir;
+}
+
+}  // namespace
+
+InstanceGuard::Location InstanceGuard::LockPathIn(const std::string& name, const char* runtimeDir, const std::string& home,
+                                                  const std::string& tempDir)
+{
+    // The runtime folder is the user's own by definition.
+    if (runtimeDir && *runtimeDir) return {std::string(runtimeDir) + "/" + name + ".lock", {}};
+    std::string error;
+    if (!home.empty() && access(home.c_str(), W_OK) == 0) {
+        const std::string cache = home + "/.cache";
+        if (mkdir(cache.c_str(), 0700) == 0 || errno == EEXIST) {
+            const std::string folder = cache + "/quendaris32";
+            error = MakePrivateFolder(folder);
+            if (error.empty()) return {folder + "/" + name + ".lock", {}};
+        }
+    }
+    const std::string folder = (tempDir.empty() ? std::string("/tmp") : tempDir) + "/quendaris32-" + std::to_string(geteuid());
+    if (std::string tempError = MakePrivateFolder(folder); !tempError.empty()) return {{}, error.empty() ? tempError : error};
+    return {folder + "/" + name + ".lock", {}};
+}
+
+InstanceGuard::Location InstanceGuard::LockPathFor(const std::string& name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return LockPathIn(name, std::getenv("XDG_RUNTIME_DIR"), HomeFolder(), tmp && *tmp ? tmp : "/tmp");
+}
+
+InstanceGuard::InstanceGuard(const Location& location)
+{
+    if (!location.error.empty()) {
+        error_ = location.error;
+        return;
+    }
+    Open(location.path);
+}
+
+InstanceGuard::InstanceGuard(const std::string& lockPath) { Open(lockPath); }
+
+void InstanceGuard::Open(const std::string& lockPath)
 {
     // O_NOFOLLOW: a link planted in a shared temporary folder must not redirect the file we open.
     int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

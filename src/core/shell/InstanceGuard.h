@@ -8,11 +8,20 @@ namespace quendaris {
 
 class InstanceGuard {
 public:
-    // The lock file for a guard name: $XDG_RUNTIME_DIR/<name>.lock, else a
-    // per-user file in the temporary folder.
-    static std::string LockPathFor(const std::string& name);
+    struct Location {
+        std::string path;
+        std::string error;  // why no private place for the lock could be found
+    };
+    // The lock file for a guard name, always in a folder only this user can
+    // write, so no other user can hold or plant it: $XDG_RUNTIME_DIR when set,
+    // else a folder in the user's home, else one in the temporary folder
+    // created for this user alone.
+    static Location LockPathFor(const std::string& name);
+    // The same choice from given places; for tests.
+    static Location LockPathIn(const std::string& name, const char* runtimeDir, const std::string& home, const std::string& tempDir);
 
     explicit InstanceGuard(const std::string& lockPath);
+    explicit InstanceGuard(const Location& location);
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
@@ -23,6 +32,8 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    void Open(const std::string& lockPath);
+
     int fd_ = -1;
     bool heldElsewhere_ = false;
     std::string error_;

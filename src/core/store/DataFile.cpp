@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/common/FileRead.h"
 #include "core/common/SafeSave.h"
 
 namespace quendaris {
@@ -73,38 +74,14 @@ std::vector<std::string> SplitLines(std::string_view bytes)
 ReadResult ReadTextLines(const std::string& path)
 {
     ReadResult result;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            result.exists = true;
-            result.error = path + ": " + std::strerror(errno);
-        }
-        return result;
-    }
-    result.exists = true;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        result.error = path + ": " + std::strerror(EISDIR);
-        return result;
-    }
-    // Room for short lines; untouched capacity costs nothing.
-    if (st.st_size > 0) result.lines.reserve(size_t(st.st_size) / 16 + 16);
     LineSplitter splitter(result.lines);
-    std::vector<char> buf(size_t(1) << 16);
-    for (;;) {
-        ssize_t n = read(fd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.error = path + ": " + std::strerror(errno);
-            result.lines.clear();
-            close(fd);
-            return result;
-        }
-        if (n == 0) break;
-        splitter.Feed(std::string_view(buf.data(), size_t(n)));
+    const FileReadResult read = ReadRegularFile(path, [&](std::string_view bytes) { splitter.Feed(bytes); });
+    result.exists = read.exists;
+    result.error = read.error;
+    if (read.error) {
+        result.lines.clear();
+        return result;
     }
-    close(fd);
     splitter.Finish();
     return result;
 }

@@ -25,11 +25,29 @@ std::optional<std::string_view> PeriodStartText(std::string_view line)
 
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exactly two digits, "/", two digits, "/", two digits: the only stored date form.
+bool IsStoredDateShape(std::string_view t)
+{
+    return t.size() == 8 && IsDigit(t[0]) && IsDigit(t[1]) && t[2] == '/' && IsDigit(t[3]) && IsDigit(t[4]) && t[5] == '/' &&
+           IsDigit(t[6]) && IsDigit(t[7]);
+}
+
+int TwoDigits(std::string_view t, size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); }
+
 const char* Century(std::string_view yymmdd)
 {
-    auto year = ReadNumber(Columns(yymmdd, 1, 2));
-    if (!year || yymmdd.size() < 2) return nullptr;
-    return FullYear(*year) < 2000 ? "19" : "20";
+    if (!IsStoredDateShape(yymmdd)) return nullptr;
+    return FullYear(TwoDigits(yymmdd, 0)) < 2000 ? "19" : "20";
+}
+
+std::optional<std::chrono::year_month_day> MakeDate(int y, int m, int d)
+{
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{unsigned(m)}, std::chrono::day{unsigned(d)}};
+    if (!date.ok()) return std::nullopt;
+    return date;
 }
 
 }  // namespace
@@ -41,7 +59,6 @@ std::optional<std::string> FullDateText(std::string_view yymmdd)
     return century + std::string(yymmdd);
 }
 
-
 std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullDate)
 {
     const char* century = Century(yymmdd);
@@ -51,42 +68,29 @@ std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullD
 
 std::optional<std::chrono::year_month_day> ReadStoredDate(std::string_view yymmdd)
 {
-    const char* century = Century(yymmdd);
-    if (!century) return std::nullopt;
-    char buf[64];
-    if (yymmdd.size() + 2 > sizeof buf) return ReadDate(std::string(century) + std::string(yymmdd));
-    std::memcpy(buf, century, 2);
-    std::memcpy(buf + 2, yymmdd.data(), yymmdd.size());
-    return ReadDate(std::string_view(buf, yymmdd.size() + 2));
+    if (!IsStoredDateShape(yymmdd)) return std::nullopt;
+    return MakeDate(FullYear(TwoDigits(yymmdd, 0)), TwoDigits(yymmdd, 3), TwoDigits(yymmdd, 6));
 }
 
 std::optional<std::chrono::year_month_day> DateInYear(int year, std::string_view monthDay)
 {
-    const size_t slash = monthDay.find('/');
-    if (slash == std::string_view::npos || monthDay.find('/', slash + 1) != std::string_view::npos) return std::nullopt;
-    auto m = ReadNumber(monthDay.substr(0, slash));
-    auto d = ReadNumber(monthDay.substr(slash + 1));
-    if (!m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
-    std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(*m)}, std::chrono::day{unsigned(*d)}};
-    if (!date.ok()) return std::nullopt;
-    return date;
+    if (monthDay.size() != 5 || !IsDigit(monthDay[0]) || !IsDigit(monthDay[1]) || monthDay[2] != '/' || !IsDigit(monthDay[3]) ||
+        !IsDigit(monthDay[4]))
+        return std::nullopt;
+    return MakeDate(year, TwoDigits(monthDay, 0), TwoDigits(monthDay, 3));
 }
 
 std::optional<std::chrono::year_month_day> ReadDate(std::string_view text)
 {
-    size_t s1 = text.find('/');
+    const size_t s1 = text.find('/');
     if (s1 == std::string_view::npos) return std::nullopt;
-    size_t s2 = text.find('/', s1 + 1);
+    const size_t s2 = text.find('/', s1 + 1);
     if (s2 == std::string_view::npos) return std::nullopt;
-    auto y = ReadNumber(text.substr(0, s1));
-    auto m = ReadNumber(text.substr(s1 + 1, s2 - s1 - 1));
-    auto d = ReadNumber(text.substr(s2 + 1));
-    if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
-    // A calendar year is held in 16 bits: a larger one would wrap round to some other year.
-    if (*y < int(std::chrono::year::min()) || *y > int(std::chrono::year::max())) return std::nullopt;
-    std::chrono::year_month_day date{std::chrono::year{*y}, std::chrono::month{unsigned(*m)}, std::chrono::day{unsigned(*d)}};
-    if (!date.ok()) return std::nullopt;
-    return date;
+    auto y = ReadDigits(text.substr(0, s1), 1, 4);
+    auto m = ReadDigits(text.substr(s1 + 1, s2 - s1 - 1), 1, 2);
+    auto d = ReadDigits(text.substr(s2 + 1), 1, 2);
+    if (!y || !m || !d) return std::nullopt;
+    return MakeDate(*y, *m, *d);
 }
 
 std::string DateText(std::chrono::year_month_day date)

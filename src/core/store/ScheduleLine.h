@@ -31,21 +31,22 @@ bool HasStartMarker(std::string_view line);
 // The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY.
 constexpr int FullYear(int twoDigitYear) { return twoDigitYear + (twoDigitYear >= 90 && twoDigitYear <= 99 ? 1900 : 2000); }
 
-// FullDateText of a stored YY/MM/DD: "yyyy/mm/dd",
-// or nothing when the year is not a number.
+// FullDateText of a stored YY/MM/DD: "yyyy/mm/dd", or nothing when the text
+// is not exactly two digits, "/", two digits, "/", two digits.
 std::optional<std::string> FullDateText(std::string_view yymmdd);
 
-// Reads "yyyy/mm/dd" (year, month, day separated by "/") as a real calendar day.
+// Reads "y/m/d" as a real calendar day: digits only, a year of one to four
+// digits (1-9999), a month and a day of one or two.
 std::optional<std::chrono::year_month_day> ReadDate(std::string_view text);
 
-// A stored YY/MM/DD read by the two-digit-year rule as a calendar day.
+// A stored YY/MM/DD (exactly that form) read by the two-digit-year rule as a calendar day.
 std::optional<std::chrono::year_month_day> ReadStoredDate(std::string_view yymmdd);
 
-// "MM/DD" (month and day separated by "/") in the given year, when that day exists.
+// "MM/DD" (exactly two digits each) in the given year (1-9999), when that day exists.
 std::optional<std::chrono::year_month_day> DateInYear(int year, std::string_view monthDay);
 
 // True when the two-digit-year reading of a stored YY/MM/DD is exactly the given "yyyy/mm/dd".
-// Nothing when the year is not a number.
+// Nothing when the text is not in the stored form.
 std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullDate);
 
 // "yyyy/mm/dd" of a calendar day.

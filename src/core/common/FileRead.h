@@ -1,0 +1,27 @@
+#pragma once
+// Reading the program's own files: only a regular file (links followed) is
+// read, never a pipe, a device or a folder in its place, and never more than
+// a sane size, so an odd file gives a clear error instead of a hang or an
+// exhausted memory.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendaris {
+
+// Far above any real schedule (a million entries take about 30 MB).
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 30;
+
+struct FileReadResult {
+    bool exists = false;
+    std::optional<std::string> error;  // "path: reason" when the file exists but cannot be read
+};
+
+// Hands the file's bytes to `chunk` as they are read. A missing file is not
+// an error (exists stays false).
+FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk,
+                               std::uint64_t maxBytes = kMaxFileBytes);
+
+}  // namespace quendaris
