@@ -94,6 +94,10 @@ int main(int argc, char** argv)
             auto v = value();
             ctx.dateOption = v ? ParseIsoDate(*v) : std::nullopt;
             if (!ctx.dateOption) return UsageError("--date needs a real date as YYYY-MM-DD");
+            // The week view looks seven days ahead; past this its dates would need a fifth year digit.
+            using namespace std::chrono;
+            if (sys_days{*ctx.dateOption} > sys_days{year{9999} / December / 24})
+                return UsageError("--date must be 9999-12-24 or earlier, so that the week it shows stays within the year 9999");
         } else if (a == "--time") {
             auto v = value();
             ctx.timeOption = v ? ParseTime(*v) : std::nullopt;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Odd files and odd dates: a pipe, an endless device or a huge sparse file in
+# the data or settings file's place gives a clear message and exit 2 at once
+# (never a hang), and no date leaves the years 1-9999.
+#
+#   robustness_test.sh /path/to/quendaris-cli
+set -u
+. "$(dirname "$0")/lib.sh" "$@"
+
+# Each run gets a time limit: a hang is a failure, not a stuck test.
+limited() { timeout 20 "$@"; }
+
+# --- files that are not plain files, or are huge ---------------------------------
+
+odd_file() {  # odd_file DIR NAME KIND: puts an odd file of KIND at DIR/NAME
+    mkdir -p "$1"
+    case $3 in
+    fifo) mkfifo "$1/$2" ;;
+    zero) ln -s /dev/zero "$1/$2" ;;
+    sparse) truncate -s 2G "$1/$2" ;;
+    esac
+}
+for kind in fifo zero sparse; do
+    case $kind in
+    sparse) reason='File too large (over 1024 MiB)' ;;
+    *) reason='not a regular file' ;;
+    esac
+    D=$WORK/dat-$kind
+    odd_file "$D" Quendari.dat $kind
+    for cmd in check today week; do
+        run_in "$D" limited "$CLI" --dir "$D" --date 2024-05-08 $cmd
+        expect "$cmd: data file that is a $kind" 2 <<EOF
+--- stderr
+quendaris-cli: $D/Quendari.dat: $reason
+EOF
+    done
+    # An odd settings file is read as no settings; the view still runs on the data.
+    D=$WORK/ini-$kind
+    dat "$D" '24/05/08 00 1 歯医者'
+    odd_file "$D" Quendari.ini $kind
+    run_in "$D" limited "$CLI" --dir "$D" --date 2024-05-08 today
+    expect "today: settings file that is a $kind" 0 <<'EOF'
+歯医者
+EOF
+done
+
+# --- dates at the end of the calendar -------------------------------------------------
+
+D=$WORK/late
+dat "$D" '@@/12/31 00 2 大晦日'
+run "$D" --date 9999-12-24 --time 10:00 heading week
+expect "the last day whose week stays in 9999" 0 <<'EOF'
+明日から９９９９年１２月３１日（金曜日）までの予定です
+EOF
+run "$D" --date 9999-12-24 week
+expect "its week view" 0 <<'EOF'
+[9999/12/25土曜]★ クリスマスです
+[9999/12/28火曜]★ 御用納めです
+[9999/12/31金曜]★ 大晦日です
+[9999/12/31金曜]◎ 大晦日
+EOF
+for date in 9999-12-25 9999-12-31; do
+    run "$D" --date $date week
+    expect "--date $date is refused" 2 <<'EOF'
+--- stderr
+quendaris-cli: --date must be 9999-12-24 or earlier, so that the week it shows stays within the year 9999
+Try 'quendaris-cli --help'.
+EOF
+done
+
+finish
