@@ -81,6 +81,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers that do not deduce aggregate bases by themselves (clang 14).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 const Settings& Defaults()
 {
