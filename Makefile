@@ -3,8 +3,18 @@ PREFIX    ?= $(HOME)/quendaris32
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build install run test bench clean autostart no-autostart
+# make test SANITIZE=1: the same tests on a build checked by AddressSanitizer
+# and UndefinedBehaviorSanitizer, in a build folder of its own.
+ifeq ($(SANITIZE),1)
+BUILD_DIR := build-sanitize
+CMAKE_FLAGS += -DQUENDARIS_SANITIZE=ON
+TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+endif
+
+.PHONY: all deps build install run test bench fuzz clean autostart no-autostart
 
 all: build
 
@@ -40,11 +50,19 @@ run: install
 	cd "$(PREFIX)" && ./quendaris
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/quendaris-bench
 	$(BUILD_DIR)/bench/quendaris-bench-ui
 
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS; what
+# they find is kept in fuzz/corpus/, which make test replays.
+fuzz:
+	@WITH_FUZZ=1 bash scripts/install-deps.sh
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDARIS_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	bash scripts/run-fuzz.sh build-fuzz/fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf build build-sanitize build-fuzz

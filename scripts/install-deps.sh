@@ -16,6 +16,7 @@ packages=(
   python3-icalendar python3-dateutil calcurse
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
+[ "${WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

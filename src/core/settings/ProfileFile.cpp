@@ -250,11 +250,19 @@ std::optional<std::string> ProfileFile::WriteText(std::string_view section, std:
     // A line break would end the value early and smuggle the rest in as a line of its own.
     if (value.find_first_of("\r\n") != std::string_view::npos) return ErrorText(path_, EINVAL);
 
+    // In quotation marks when the reading rules would change it (blanks at an
+    // end, as the print template's memo line has, or quotation marks around
+    // it), so that it reads back exactly as it was written.
+    std::string stored(value);
+    const bool blankEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (blankEnd || quoted) stored = "\"" + stored + "\"";
+
     std::vector<std::string> before = lines_;
-    const std::string newLine = std::string(key) + "=" + std::string(value);
+    const std::string newLine = std::string(key) + "=" + stored;
     if (const auto at = FindKey(section, key)) {
         std::string& line = lines_[*at];
-        line = line.substr(0, SplitKeyLine(line)->valueStart) + std::string(value);
+        line = line.substr(0, SplitKeyLine(line)->valueStart) + stored;
     } else if (const auto header = FindSection(section)) {
         // After the section's last non-blank line, so a blank line that parts
         // it from the next section stays where it is.
