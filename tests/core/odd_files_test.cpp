@@ -69,9 +69,15 @@ TEST_F(OddFiles, SavesNeverReplaceALinkOrSomethingThatIsNoFile)
     EXPECT_FALSE(SafeSave(PathOf("link3"), "new"));
     EXPECT_EQ(ReadFile(PathOf("target")), "new");
 
+    // A file made read-only by its user is not replaced, though its folder would allow it.
+    const std::string readOnly = WriteFile("ro", "kept");
+    chmod(readOnly.c_str(), 0444);
+    EXPECT_EQ(SafeSave(readOnly, "x").value_or(""), readOnly + ": Permission denied");
+    EXPECT_EQ(ReadFile(readOnly), "kept");
+
     mkfifo(PathOf("fifo").c_str(), 0600);
     EXPECT_EQ(SafeSave(PathOf("fifo"), "x").value_or(""), PathOf("fifo") + ": not a regular file");
     ASSERT_EQ(lstat(PathOf("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(dir_.Count(), 47u);  // no temporary file left behind
+    EXPECT_EQ(dir_.Count(), 48u);  // no temporary file left behind
 }

@@ -171,6 +171,25 @@ TEST_F(ProfileFileTest, WriteReplacesInPlaceAndLeavesEveryOtherLineAlone)
     EXPECT_EQ(ProfileFile::Load(path).ReadText("INIT", "VIEWEDT", ""), Sj("/opt/エディタ"));
 }
 
+TEST_F(ProfileFileTest, AValueInQuotesOfItsOwnSurvivesBeingSavedAgain)
+{
+    // Reading takes one pair of quotation marks off; without the extra pair a
+    // hand-written '"x"' would shrink at every save. Blanks at an end are
+    // still dropped by reading, as the file form has it.
+    const std::string path = WriteFile("q.ini", "[INIT]\r\nA=\"\"x\"\"\r\n");
+    ProfileFile file = ProfileFile::Load(path);
+    const std::string read = file.ReadText("INIT", "A", "");
+    ASSERT_EQ(read, "\"x\"");
+    ASSERT_EQ(file.WriteText("INIT", "A", read), std::nullopt);
+    ASSERT_EQ(file.WriteText("INIT", "B", " y "), std::nullopt);
+    ASSERT_EQ(file.WriteText("INIT", "C", "'z'"), std::nullopt);
+    EXPECT_EQ(ReadFile(path), "[INIT]\r\nA=\"\"x\"\"\r\nB= y \r\nC=\"'z'\"\r\n");
+    const ProfileFile again = ProfileFile::Load(path);
+    EXPECT_EQ(again.ReadText("INIT", "A", ""), "\"x\"");
+    EXPECT_EQ(again.ReadText("INIT", "B", ""), "y");
+    EXPECT_EQ(again.ReadText("INIT", "C", ""), "'z'");
+}
+
 TEST_F(ProfileFileTest, MissingSectionAndFileAreAddedAtTheEnd)
 {
     const std::string created = PathOf("new.ini");

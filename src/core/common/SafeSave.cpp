@@ -70,6 +70,9 @@ std::optional<std::string> SafeSave(const std::string& path, std::string_view co
     if (stat(target.c_str(), &st) == 0) {
         // A folder, a pipe or a device in the file's place is never replaced.
         if (!S_ISREG(st.st_mode)) return target + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        // A file the user made read-only stays as it is, although its folder
+        // would let the rename replace it.
+        if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return ErrorText(target, EACCES);
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

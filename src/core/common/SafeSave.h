@@ -8,7 +8,8 @@
 
 namespace quendaris {
 
-// Writes content as the whole new file at path. A symlink is followed to its
+// Writes content as the whole new file at path. Refuses to replace a file
+// that is read-only, or anything that is not a regular file. A symlink is followed to its
 // target. Keeps the old file's permission bits (a new file gets 0666 less the
 // umask). Returns the system's error text on failure, in which case the old
 // file is left byte for byte as it was and no temporary file remains.

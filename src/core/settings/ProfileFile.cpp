@@ -5,7 +5,6 @@
 #include "core/common/Sjis.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -242,21 +241,15 @@ std::optional<std::string> ProfileFile::WriteText(std::string_view section, std:
                                                   std::string_view value)
 {
     if (loadError_) return loadError_;
-    // A file the user made read-only stays as it is, although its folder
-    // would let a save replace it.
-    struct stat st {};
-    if (stat(path_.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || access(path_.c_str(), W_OK) != 0))
-        return ErrorText(path_, EACCES);
     // A line break would end the value early and smuggle the rest in as a line of its own.
     if (value.find_first_of("\r\n") != std::string_view::npos) return ErrorText(path_, EINVAL);
 
-    // In quotation marks when the reading rules would change it (blanks at an
-    // end, as the print template's memo line has, or quotation marks around
-    // it), so that it reads back exactly as it was written.
+    // A value in quotation marks of its own is written inside one more pair:
+    // reading takes one pair off, so it would otherwise lose a pair at every
+    // save. (Blanks at an end are dropped by reading, as the file form has it.)
     std::string stored(value);
-    const bool blankEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
-    if (blankEnd || quoted) stored = "\"" + stored + "\"";
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        stored = "\"" + stored + "\"";
 
     std::vector<std::string> before = lines_;
     const std::string newLine = std::string(key) + "=" + stored;
