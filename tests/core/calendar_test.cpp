@@ -81,3 +81,16 @@ TEST(Placement, SavedCornerOnlyWellInsideTheScreen)
     };
     for (const auto& c : cases) EXPECT_EQ(PlaceCoordinate(c.saved, c.screen, c.window), c.expected) << c.saved;
 }
+
+TEST(Placement, SavedSizesStayBetweenTheMinimumAndTheScreen)
+{
+    struct Case {
+        int saved, want;
+    };
+    const Case cases[] = {
+        {602, 602}, {100, 570}, {100000, 1024}, {-2147483647 - 1, 570}, {2147483647, 1024}, {0, 570},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClampOuterLength(c.saved, 570, 1024), c.want) << c.saved;
+    // A screen smaller than the minimum: the minimum wins.
+    EXPECT_EQ(ClampOuterLength(900, 570, 400), 570);
+}

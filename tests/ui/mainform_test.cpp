@@ -229,6 +229,31 @@ private slots:
         f->hide();
     }
 
+    void sizesAndPlacesFromAHandEditedFileStayOnTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::newRow("overflowing width") << QByteArray("HSIZE00=-2147483648\r\nVSIZE00=-2147483648\r\n");
+        QTest::newRow("huge") << QByteArray("HSIZE00=100000\r\nVSIZE00=100000\r\nVPOS000=2147483647\r\nHPOS000=-2147483648\r\n");
+        QTest::newRow("setup window far away") << QByteArray("VPOS001=99999\r\nHPOS001=-5\r\n");
+    }
+
+    void sizesAndPlacesFromAHandEditedFileStayOnTheScreen()
+    {
+        QFETCH(QByteArray, keys);
+        FolderFixture folder;
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n" + keys.toStdString());
+        TestProgram t(folder, 2024y / 5 / 8);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        for (QWidget* w : {static_cast<QWidget*>(t.program.mainForm), static_cast<QWidget*>(t.program.setUpForm)}) {
+            const QRect outer(w->pos(), OuterSize(w));
+            QVERIFY2(outer.width() >= 1 && outer.width() <= screen.width() && outer.height() <= screen.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));
+            QVERIFY2(screen.intersects(outer), qPrintable(QStringLiteral("at %1,%2").arg(outer.x()).arg(outer.y())));
+        }
+        const QSize main = OuterSize(t.program.mainForm);
+        QVERIFY(main.width() >= 570 && main.height() >= 295);
+    }
+
     void unreadableDataFileIsReportedAndTheProgramRuns()
     {
         FolderFixture folder;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
 #include "core/store/ScheduleLine.h"
 
@@ -22,9 +23,10 @@ const std::array<BioCycle, 3>& BiorhythmCycles()
 int BiorhythmPhase(int period, std::string_view birthday, std::chrono::year_month_day today)
 {
     // The birthday's first two characters decide the century; a four-digit
-    // year therefore widens to no date at all, as it always has.
-    const auto text = FullDateText(birthday);
-    const auto birth = text ? ReadDate(*text) : std::nullopt;
+    // year therefore widens to no date at all, as it always has. Unlike a
+    // stored date, the typed month and day may have one digit ("96/8/5").
+    const auto century = ReadDigits(Columns(birthday, 1, 2), 2, 2);
+    const auto birth = century ? ReadDate((FullYear(*century) < 2000 ? "19" : "20") + std::string(birthday)) : std::nullopt;
     if (!birth) return -1;
     const int x = int((std::chrono::sys_days{today} - std::chrono::sys_days{*birth}).count());
     if (x < 0) return -1;

@@ -241,8 +241,8 @@ void TMainForm::PrepareStartup()
 {
     AppState& state = program_.state;
     quendaris::PrepareStartup(state, DateOf(program_.clock.Now()), program_.folder);
-    SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     SetOuterMinimumSize(this, kMinimumOuterSize);
+    SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     ApplyListFont(MainListBox, state.settings);
 }
 

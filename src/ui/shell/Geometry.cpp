@@ -29,7 +29,12 @@ QMargins FrameMargins(const QWidget* window)
 void SetOuterSize(QWidget* window, int outerWidth, int outerHeight)
 {
     const QMargins m = FrameMargins(window);
-    window->resize(std::max(1, outerWidth - m.left() - m.right()), std::max(1, outerHeight - m.top() - m.bottom()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(800, 600);
+    const QSize minimum = window->minimumSize().grownBy(m).expandedTo(QSize(1, 1) + QSize(m.left() + m.right(), m.top() + m.bottom()));
+    const int width = ClampOuterLength(outerWidth, minimum.width(), available.width());
+    const int height = ClampOuterLength(outerHeight, minimum.height(), available.height());
+    window->resize(width - m.left() - m.right(), height - m.top() - m.bottom());
 }
 
 void SetOuterMinimumSize(QWidget* window, QSize outer)

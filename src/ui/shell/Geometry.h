@@ -11,7 +11,8 @@ namespace quendaris {
 
 QMargins FrameMargins(const QWidget* window);
 
-// Outer size -> inside size with the window's (known or assumed) frame.
+// Outer size -> inside size with the window's (known or assumed) frame, kept
+// between the window's minimum and the primary screen's free area.
 void SetOuterSize(QWidget* window, int outerWidth, int outerHeight);
 void SetOuterMinimumSize(QWidget* window, QSize outer);
 QSize OuterSize(const QWidget* window);
