@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ const std::string& Folder()
         const char* tmp = std::getenv("TMPDIR");
         std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/quendaris-fuzz-XXXXXX";
         if (!mkdtemp(t.data())) std::abort();
+        static std::string removeAtExit;
+        removeAtExit = t;
+        std::atexit([] { std::filesystem::remove_all(removeAtExit); });
         return t + "/";
     }();
     return folder;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/common/SafeSave.h"
@@ -20,6 +21,9 @@ std::string Folder()
         const char* tmp = std::getenv("TMPDIR");
         std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/quendaris-fuzz-XXXXXX";
         if (!mkdtemp(t.data())) std::abort();
+        static std::string removeAtExit;
+        removeAtExit = t;
+        std::atexit([] { std::filesystem::remove_all(removeAtExit); });
         return t;
     }();
     return folder;

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 folder=$1
 seconds=$2
 status=0
+# The settings and editor targets save files at every run: on a memory file
+# system the flush to disk costs nothing.
+[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 for fuzzer in "$folder"/fuzz_*; do
     target=${fuzzer##*/fuzz_}
     corpus=fuzz/corpus/$target
