@@ -44,6 +44,31 @@ EOF
 EOF
 done
 
+# --- plain files of odd shapes: read, never changed, never a hang ------------------------
+
+D=$WORK/shapes
+mkdir -p "$D"
+: >"$WORK/zero-bytes"
+printf '24/05/08 00 1 x\r\n' >"$WORK/target.dat"
+shapes=(
+    'zero bytes'                 "cp $WORK/zero-bytes $D/Quendari.dat"
+    'read-only'                  "printf '24/05/08 00 1 x\r\n' >$D/Quendari.dat; chmod 444 $D/Quendari.dat"
+    'a symlink'                  "ln -s $WORK/target.dat $D/Quendari.dat"
+    'lead byte ending the line'  "printf '24/05/08 00 1 x\x82\r\n@@/@@/W4 00 4 y\x82' >$D/Quendari.dat"
+    'lead byte in column 14'     "printf '24/05/08 00 1\x82x\r\n' >$D/Quendari.dat"
+    'lead byte in column 8'      "printf '24/05/0\x82 00 1 x\r\n' >$D/Quendari.dat"
+    'lead byte in column 13'     "printf '24/05/08 00 \x82 x\r\n' >$D/Quendari.dat"
+)
+for ((i = 0; i < ${#shapes[@]}; i += 2)); do
+    rm -rf "$D" && mkdir -p "$D"
+    eval "${shapes[i + 1]}"
+    for cmd in check today week; do
+        run_in "$D" limited "$CLI" --dir "$D" --date 2024-05-08 $cmd
+        if [ "$RC" = 0 ] || [ "$RC" = 1 ]; then ok; else not_ok "$cmd on a data file of ${shapes[i]}: exit $RC" "$(cat "$WORK/err")"; fi
+    done
+    chmod -R u+w "$D"
+done
+
 # --- dates at the end of the calendar -------------------------------------------------
 
 D=$WORK/late
