@@ -10,6 +10,18 @@ set -u
 # Each run gets a time limit: a hang is a failure, not a stuck test.
 limited() { timeout 20 "$@"; }
 
+# Like run_in, but the folder is compared by names, sizes and times only:
+# hashing a 2 GB sparse file at every run would take longer than the test.
+run_light() {
+    local dir=$1
+    shift
+    local before
+    before=$(find "$dir" -mindepth 1 -printf '%P %y %i %s %T@\n')
+    (cd "$WORK" && "$@") >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    if [ "$before" = "$(find "$dir" -mindepth 1 -printf '%P %y %i %s %T@\n')" ]; then ok; else not_ok "$* changed $dir"; fi
+}
+
 # --- files that are not plain files, or are huge ---------------------------------
 
 odd_file() {  # odd_file DIR NAME KIND: puts an odd file of KIND at DIR/NAME
@@ -28,7 +40,7 @@ for kind in fifo zero sparse; do
     D=$WORK/dat-$kind
     odd_file "$D" Quendari.dat $kind
     for cmd in check today week; do
-        run_in "$D" limited "$CLI" --dir "$D" --date 2024-05-08 $cmd
+        run_light "$D" limited "$CLI" --dir "$D" --date 2024-05-08 $cmd
         expect "$cmd: data file that is a $kind" 2 <<EOF
 --- stderr
 quendaris-cli: $D/Quendari.dat: $reason
@@ -38,7 +50,7 @@ EOF
     D=$WORK/ini-$kind
     dat "$D" '24/05/08 00 1 歯医者'
     odd_file "$D" Quendari.ini $kind
-    run_in "$D" limited "$CLI" --dir "$D" --date 2024-05-08 today
+    run_light "$D" limited "$CLI" --dir "$D" --date 2024-05-08 today
     expect "today: settings file that is a $kind" 0 <<'EOF'
 歯医者
 EOF
