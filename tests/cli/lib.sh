@@ -58,6 +58,16 @@ ini() {
     { printf '[INIT]\r\n'; printf '%s\r\n' "$@"; } >"$dir/Quendari.ini"
 }
 
+# cp932 LINE... : the bytes of these lines as the program stores them.
+cp932() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
+
+# same_bytes NAME FILE LINE... : FILE holds exactly these lines.
+same_bytes() {
+    local name=$1 file=$2
+    shift 2
+    if cmp -s "$file" <(cp932 "$@"); then ok; else not_ok "$name" "$(od -c "$file" | head -20)"; fi
+}
+
 # What a folder holds, down to inode, size, modification time and content.
 snapshot() {
     find "$1" -mindepth 1 -printf '%P %y %i %s %T@\n' -type f -exec sha256sum {} +
@@ -100,6 +110,14 @@ expect() {
     cmp -s "$WORK/out" "$WORK/want_out" || problems+="stdout:"$'\n'"$(diff "$WORK/want_out" "$WORK/out")"$'\n'
     cmp -s "$WORK/err" "$WORK/want_err" || problems+="stderr:"$'\n'"$(diff "$WORK/want_err" "$WORK/err")"$'\n'
     if [ -z "$problems" ]; then ok; else not_ok "$name" "$problems"; fi
+}
+
+# run_writing DIR ARGS... : like run, for a command that is meant to change DIR.
+run_writing() {
+    local dir=$1
+    shift
+    (cd "$WORK" && "$CLI" --dir "$dir" "$@") >"$WORK/out" 2>"$WORK/err"
+    RC=$?
 }
 
 # Makes tabs and NUL bytes of the last stdout visible for comparison.

@@ -7,24 +7,6 @@
 set -u
 . "$(dirname "$0")/lib.sh" "$@"
 
-# cp932 LINE... : the bytes of these lines as the program stores them.
-cp932() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
-
-# same_bytes NAME FILE LINE... : FILE holds exactly these lines.
-same_bytes() {
-    local name=$1 file=$2
-    shift 2
-    if cmp -s "$file" <(cp932 "$@"); then ok; else not_ok "$name" "$(od -c "$file" | head -20)"; fi
-}
-
-# run_writing DIR ARGS... : like run, for a command that is meant to change DIR.
-run_writing() {
-    local dir=$1
-    shift
-    (cd "$WORK" && "$CLI" --dir "$dir" "$@") >"$WORK/out" 2>"$WORK/err"
-    RC=$?
-}
-
 # The file is out of order on purpose: the question lists the stored list's order.
 # Kept: today, a recurring line, a hand-edited recurring line with a real date,
 # a line whose kind is not a digit, and a period that ends tomorrow.

@@ -1,0 +1,272 @@
+// The commands that change the schedule: list, add, delete, hide and release.
+// Each one presses the setup window's own buttons on its editor, in the order
+// a user would, and runs the same operation the button runs; so the checks,
+// the messages, the history append and the save are the window's.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "core/common/Dialogs.h"
+#include "core/common/Sjis.h"
+#include "core/setup/EntryEditor.h"
+#include "core/setup/Registration.h"
+
+namespace quendaris::cli {
+namespace {
+
+// The window's message boxes on a terminal: messages go to stderr, and every
+// question gets the answer that changes nothing, since no one is there to ask.
+class TerminalDialogs : public Dialogs {
+public:
+    void Inform(const std::string& cp932Text) override
+    {
+        PrintMessages({cp932Text});
+        shown_ = true;
+    }
+    void Error(const std::string& systemText) override
+    {
+        Fail(systemText);
+        failed_ = true;
+    }
+    Answer YesNoCancel(const std::string& cp932Text) override
+    {
+        Asked(cp932Text);
+        return Answer::Cancel;
+    }
+    bool OkCancel(const std::string& cp932Text) override
+    {
+        Asked(cp932Text);
+        return false;
+    }
+
+    bool AnythingShown() const { return shown_ || failed_; }
+    // 2 when a file could not be read or written, 1 when a message was shown, else 0.
+    int Status() const { return failed_ ? 2 : shown_ ? 1 : 0; }
+
+private:
+    void Asked(const std::string& cp932Text)
+    {
+        PrintMessages({cp932Text});
+        std::cerr << "quendaris-cli: answered Cancel; nothing was changed\n";
+        shown_ = true;
+    }
+
+    bool shown_ = false;
+    bool failed_ = false;
+};
+
+bool AllDigits(const std::string& text, size_t maxLength)
+{
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "YY/MM/DD", "MM/DD" or "DD": `count` fields of one or two digits.
+std::optional<std::vector<std::string>> DateFields(const std::string& text, size_t count)
+{
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = text.find('/', from);
+        fields.push_back(text.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (!AllDigits(fields.back(), 2)) return std::nullopt;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    if (fields.size() != count) return std::nullopt;
+    return fields;
+}
+
+// The lock first, so the list read here is the one the save replaces.
+std::optional<int> OpenForWriting(CliContext& ctx)
+{
+    if (auto rc = ctx.TakeWriterLock()) return rc;
+    if (auto rc = ctx.OpenFolder()) return rc;
+    if (auto error = LoadSchedule(ctx.state)) return Fail(*error);
+    return std::nullopt;
+}
+
+// A line number of `list`, from 1.
+std::optional<size_t> LineNumber(const std::string& text)
+{
+    if (!AllDigits(text, 9)) return std::nullopt;
+    const size_t n = std::stoul(text);
+    if (n == 0) return std::nullopt;
+    return n;
+}
+
+std::optional<int> CheckLineInRange(size_t n, const ScheduleList& list)
+{
+    if (n <= list.size()) return std::nullopt;
+    return Fail("there is no line " + std::to_string(n) + "; the list has " + std::to_string(list.size()));
+}
+
+int RunList(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
+    if (auto rc = ctx.OpenFolder()) return *rc;
+    if (auto error = LoadSchedule(ctx.state)) return Fail(*error);
+    std::string out;
+    size_t n = 0;
+    for (const auto& line : ctx.state.schedule) out += std::to_string(++n) + '\t' + ToUtf8(line) + '\n';
+    WriteOut(out);
+    return 0;
+}
+
+struct AddKind {
+    const char* name;
+    size_t dates;      // date arguments before the text (the weekday ones count as theirs)
+    const char* form;  // for the usage message
+};
+
+constexpr AddKind kAddKinds[] = {
+    {"once", 1, "add once YY/MM/DD [--lead N] TEXT"},
+    {"yearly", 1, "add yearly MM/DD [--lead N] TEXT"},
+    {"monthly", 1, "add monthly DD [--lead N] TEXT"},
+    {"weekly", 1, "add weekly D TEXT (D 1-7, 1 = Sunday)"},
+    {"nth", 2, "add nth K D TEXT (K 1-5 or last, D 1-7, 1 = Sunday)"},
+    {"period", 2, "add period START END [--lead N] TEXT (dates YY/MM/DD)"},
+};
+
+int RunAdd(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    const std::optional<std::string> lead = reader.Value("--lead");
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (positional->empty()) return UsageError("add needs a kind: once, yearly, monthly, weekly, nth or period");
+    const std::string kindName = (*positional)[0];
+    const AddKind* kind = nullptr;
+    for (const auto& k : kAddKinds)
+        if (kindName == k.name) kind = &k;
+    if (!kind) return UsageError("unknown kind " + kindName + "; use once, yearly, monthly, weekly, nth or period");
+    const std::string usage = std::string("usage: ") + kind->form;
+    if (auto rc = ExpectCount(*positional, kind->dates + 2, kind->dates + 2, usage)) return *rc;
+    const std::vector<std::string> a(positional->begin() + 1, positional->end());
+    if (lead && !AllDigits(*lead, 2)) return UsageError("--lead needs the number of days (0-20)");
+
+    // The arguments as the window's controls take them: number boxes, buttons, the start-date box.
+    std::vector<std::pair<NumberBox, std::string>> boxes;
+    int nth = 0, weekday = 0;
+    std::string startText;
+    const auto weekdayOf = [](const std::string& d) { return d.size() == 1 && d[0] >= '1' && d[0] <= '7' ? d[0] - '0' : 0; };
+    if (kindName == "once" || kindName == "yearly" || kindName == "monthly" || kindName == "period") {
+        const std::string& endDate = a[kindName == "period" ? 1 : 0];
+        const size_t count = kindName == "yearly" ? 2 : kindName == "monthly" ? 1 : 3;
+        const auto fields = DateFields(endDate, count);
+        if (!fields) return UsageError(usage);
+        static constexpr NumberBox kOrder[] = {NumberBox::Year, NumberBox::Month, NumberBox::Day};
+        for (size_t i = 0; i < count; ++i) boxes.emplace_back(kOrder[3 - count + i], (*fields)[i]);
+        if (kindName == "period") {
+            const auto start = DateFields(a[0], 3);
+            if (!start) return UsageError(usage);
+            // The start-date box shows each field with both of its digits typed.
+            for (const auto& f : *start) startText += (startText.empty() ? "" : "/") + std::string(2 - f.size(), '0') + f;
+        }
+    } else {
+        weekday = weekdayOf(a[kind->dates - 1]);
+        if (kindName == "nth") nth = a[0] == "last" ? 6 : (a[0].size() == 1 && a[0][0] >= '1' && a[0][0] <= '5') ? a[0][0] - '0' : 0;
+        if (!weekday || (kindName == "nth" && !nth)) return UsageError(usage);
+    }
+
+    if (auto rc = OpenForWriting(ctx)) return *rc;
+    AppState& state = ctx.state;
+    EntryEditor editor(state.today.text);
+    if (kindName == "period") {
+        editor.PressPeriod();
+        editor.PeriodTextChanged(startText);
+    } else {
+        editor.PressKind(kindName == "once"      ? KindButton::Standard
+                         : kindName == "yearly"  ? KindButton::EveryYear
+                         : kindName == "monthly" ? KindButton::EveryMonth
+                         : kindName == "weekly"  ? KindButton::EveryWeek
+                                                 : KindButton::NthWeekday);
+    }
+    if (nth) editor.PressNth(nth);
+    if (weekday) editor.PressWeekday(weekday);
+    if (lead) {
+        // The weekday kinds leave the lead-days box disabled: nothing can be typed there.
+        if (!editor.boxEnabled[size_t(NumberBox::Lead)])
+            return UsageError(std::string("--lead is not possible with ") + kind->name + " entries; their lead days are always 00");
+        boxes.emplace_back(NumberBox::Lead, *lead);
+    }
+    for (const auto& [box, text] : boxes) editor.BoxChanged(box, text);
+    editor.InputChanged(a.back());
+
+    TerminalDialogs dialogs;
+    const EditResult result = AddEntry(editor, state, dialogs);
+    if (result.change == ListChange::Inserted && !result.saveFailed) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    return dialogs.Status();
+}
+
+// delete, hide and release: a click on line N of the list loads it, then the button.
+int RunOnLine(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 1, 1, ctx.command + " needs the line number N of 'list'")) return *rc;
+    const auto n = LineNumber((*positional)[0]);
+    if (!n) return UsageError(ctx.command + " needs the line number N of 'list', from 1");
+    if (auto rc = OpenForWriting(ctx)) return *rc;
+    AppState& state = ctx.state;
+    if (auto rc = CheckLineInRange(*n, state.schedule)) return *rc;
+
+    EntryEditor editor(state.today.text);
+    TerminalDialogs dialogs;
+    LoadEntry(editor, state, dialogs, *n - 1);
+    const std::string line = "line " + std::to_string(*n);
+    if (!editor.loaded) return dialogs.AnythingShown() ? dialogs.Status() : Fail(line + " cannot be loaded", 1);
+
+    if (ctx.command == "delete") {
+        const std::string deleted = editor.loaded->line;
+        const EditResult result = DeleteEntry(editor, state, dialogs);
+        if (result.change == ListChange::Removed && !result.saveFailed) WriteOut(ToUtf8(deleted) + '\n');
+        return dialogs.Status();
+    }
+
+    // The window offers its hide button for repeating entries alone, captioned by their mark.
+    const bool hide = ctx.command == "hide";
+    if (!editor.hideEnabled) return Fail(line + " is not a repeating entry; only those can be hidden or released", 1);
+    if (hide && editor.hideReleases) return Fail(line + " is hidden already", 1);
+    if (!hide && !editor.hideReleases) return Fail(line + " is not hidden", 1);
+    const EditResult result = HideEntry(editor, state, dialogs);
+    if (result.change == ListChange::Replaced && !result.saveFailed) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    // The window's button does nothing, silently, when a part of the line is missing.
+    if (result.change == ListChange::None && !dialogs.AnythingShown())
+        return Fail(line + " has a missing part, so it cannot be " + (hide ? "hidden" : "released") + "; mend it in the window", 1);
+    return dialogs.Status();
+}
+
+const RegisterCommand kList{{"list", 50,
+                             "  list              print every stored entry as \"N<TAB>line\", N from 1, in the\n"
+                             "                    order of the setup window's list\n",
+                             &RunList}};
+const RegisterCommand kAdd{{"add", 51,
+                            "  add once YY/MM/DD [--lead N] TEXT\n"
+                            "  add yearly MM/DD [--lead N] TEXT\n"
+                            "  add monthly DD [--lead N] TEXT\n"
+                            "  add weekly D TEXT\n"
+                            "  add nth K D TEXT\n"
+                            "  add period START END [--lead N] TEXT\n"
+                            "                    add an entry as the setup window's Add button does and print\n"
+                            "                    the stored line: D is a weekday 1-7 (1 = Sunday), K 1-5 or\n"
+                            "                    last, --lead the days of advance notice 0-20 (default 0);\n"
+                            "                    TEXT is one argument (after \"--\" when it starts with \"-\")\n",
+                            &RunAdd}};
+const RegisterCommand kDelete{{"delete", 52,
+                               "  delete N          delete line N of 'list' as the Delete button does (into\n"
+                               "                    Quendari.his when the history is on) and print it\n",
+                               &RunOnLine}};
+const RegisterCommand kHide{{"hide", 53, "  hide N            hide the repeating entry on line N of 'list'; print the new line\n", &RunOnLine}};
+const RegisterCommand kRelease{{"release", 54, "  release N         show the hidden entry on line N of 'list' again; print the new line\n", &RunOnLine}};
+
+}  // namespace
+}  // namespace quendaris::cli

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# list, add, delete, hide and release: every change is checked down to the
+# bytes of the data and history files, and every refusal leaves the folder,
+# both files included, exactly as it was.
+#
+#   edit_test.sh /path/to/quendaris-cli
+set -u
+. "$(dirname "$0")/lib.sh" "$@"
+
+DAY=(--date 2024-05-08)  # a Wednesday, the second of its month
+
+UNFIT='入力されてない項目があるか、または入力値が不適当です'
+BAD_DATE='入力された年月日は不正な日付です'
+PERIOD_ORDER='予定期間の開始日が終了日を越えていますので登録できません'
+QUESTION='指定されたデータは不正な形式です．リストから削除しますか？'
+CANCELLED='quendaris-cli: answered Cancel; nothing was changed'
+
+# --- one entry of each kind, then list, hide, release and delete -----------------------
+
+D=$WORK/edit
+mkdir -p "$D"
+ini "$D" SAVEHIS=1
+cp932 '24/01/01 00 1 前の削除' >"$D/Quendari.his"
+HIS=('24/01/01 00 1 前の削除')
+STORE=()
+
+# files_are NAME : the data file holds STORE, the history file HIS.
+files_are() {
+    same_bytes "$1: data file" "$D/Quendari.dat" "${STORE[@]}"
+    same_bytes "$1: history file" "$D/Quendari.his" "${HIS[@]}"
+}
+
+# adds AT LINE ARGS... : "add ARGS" stores LINE at index AT of the list and prints it.
+adds() {
+    local at=$1 line=$2
+    shift 2
+    run_writing "$D" "${DAY[@]}" add "$@"
+    expect "add $*" 0 <<<"$line"
+    STORE=("${STORE[@]:0:at}" "$line" "${STORE[@]:at}")
+    files_are "add $*"
+}
+
+# The first add creates the data file; one-digit fields are written with two.
+adds 0 '24/05/08 03 1 歯医者' once 24/5/8 --lead 3 歯医者
+adds 1 '@@/05/10 03 2 母の誕生日' yearly --lead 3 05/10 母の誕生日
+adds 2 '@@/@@/25 00 3 -給料日' monthly 25 -- -給料日
+adds 3 '@@/@@/W4 00 4 ゴミ出し' weekly 4 ゴミ出し
+adds 3 '@@/@@/B4 00 5 定例会議' nth 2 4 定例会議
+adds 4 '@@/@@/F6 00 5 月末の金曜' nth last 6 月末の金曜
+adds 1 '24/05/10 00 6 旅行 ▼FROM▼24/05/01' period 24/5/1 24/05/10 旅行
+
+run "$D" list
+show_tabs
+expect "list: every line in list order, numbered from 1" 0 <<'EOF'
+1<TAB>24/05/08 03 1 歯医者
+2<TAB>24/05/10 00 6 旅行 ▼FROM▼24/05/01
+3<TAB>@@/05/10 03 2 母の誕生日
+4<TAB>@@/@@/25 00 3 -給料日
+5<TAB>@@/@@/B4 00 5 定例会議
+6<TAB>@@/@@/F6 00 5 月末の金曜
+7<TAB>@@/@@/W4 00 4 ゴミ出し
+EOF
+
+run_writing "$D" "${DAY[@]}" hide 7
+expect "hide 7" 0 <<<'@@/@@/W4*00 4 ゴミ出し'
+STORE[6]='@@/@@/W4*00 4 ゴミ出し'
+files_are "hide 7: in place, no history"
+
+run "$D" "${DAY[@]}" hide 7
+expect "hide 7 again" 1 <<'EOF'
+--- stderr
+quendaris-cli: line 7 is hidden already
+EOF
+
+run_writing "$D" "${DAY[@]}" release 7
+expect "release 7" 0 <<<'@@/@@/W4 00 4 ゴミ出し'
+STORE[6]='@@/@@/W4 00 4 ゴミ出し'
+files_are "release 7"
+
+run "$D" "${DAY[@]}" release 7
+expect "release 7 again" 1 <<'EOF'
+--- stderr
+quendaris-cli: line 7 is not hidden
+EOF
+
+run_writing "$D" "${DAY[@]}" delete 2
+expect "delete 2" 0 <<<'24/05/10 00 6 旅行 ▼FROM▼24/05/01'
+STORE=("${STORE[0]}" "${STORE[@]:2}")
+HIS+=('24/05/10 00 6 旅行 ▼FROM▼24/05/01')
+files_are "delete 2: into the history first"
+
+run_writing "$D" "${DAY[@]}" delete 3
+expect "delete 3" 0 <<<'@@/@@/25 00 3 -給料日'
+STORE=("${STORE[@]:0:2}" "${STORE[@]:3}")
+HIS+=('@@/@@/25 00 3 -給料日')
+files_are "delete 3"
+
+# Without the history setting nothing goes to a history file.
+N=$WORK/no-history
+dat "$N" '24/05/08 00 1 歯医者' '@@/@@/W4 00 4 ゴミ出し'
+run_writing "$N" "${DAY[@]}" delete 1
+expect "delete without history" 0 <<<'24/05/08 00 1 歯医者'
+same_bytes "delete without history: data file" "$N/Quendari.dat" '@@/@@/W4 00 4 ゴミ出し'
+if [ -e "$N/Quendari.his" ]; then not_ok "delete without history wrote Quendari.his"; else ok; fi
+
+# --- refusals: the folder stays byte for byte as it was ------------------------------------
+
+R=$WORK/refusals
+dat "$R" '24/05/08 00 1 歯医者' '@@/@@/W4*00 4 ゴミ出し' '24/05/06 00 x 種類が読めない行' '@@/@@/W5*00 4 '
+ini "$R" SAVEHIS=1
+cp932 '24/01/01 00 1 前の削除' >"$R/Quendari.his"
+
+# refused STATUS STDERR ARGS... : the command on R is refused with exactly this on stderr.
+refused() {
+    local status=$1 stderr=$2
+    shift 2
+    run "$R" "${DAY[@]}" "$@"
+    expect "refused: $*" "$status" <<<"--- stderr
+$stderr"
+}
+
+usage() { printf 'quendaris-cli: %s\nTry '\''quendaris-cli --help'\''.' "$1"; }
+
+# The window's own checks and messages.
+refused 1 "$BAD_DATE" add once 98/02/29 歯医者
+refused 1 "$BAD_DATE" add once 24/04/31 歯医者
+refused 1 "$BAD_DATE" add yearly 02/29 閏日
+refused 1 "$BAD_DATE" add period 24/02/30 24/03/05 旅行
+refused 1 "$PERIOD_ORDER" add period 24/05/09 24/05/09 旅行
+refused 1 "$UNFIT" add once 24/13/01 歯医者
+refused 1 "$UNFIT" add monthly 0 給料日
+refused 1 "$UNFIT" add once 24/05/08 --lead 21 歯医者
+refused 1 "$UNFIT" add weekly 4 ''
+refused 1 '予定の文にタブや改行などの制御文字が含まれているため登録できません' add weekly 4 $'ゴミ\t出し'
+refused 1 '予定の文にシフトＪＩＳで表せない文字（U+1F600）が含まれているため登録できません' add once 24/05/08 '歯医者😀'
+refused 1 '期間形式の予定の文には「▼FROM▼」を含められません' add period 24/05/01 24/05/10 '旅行 ▼FROM▼'
+
+# Lines that cannot be loaded raise the window's question, answered Cancel.
+refused 1 "$QUESTION
+$CANCELLED" delete 1
+refused 1 "$QUESTION
+$CANCELLED" hide 1
+
+# What the window's buttons would not offer.
+refused 1 'quendaris-cli: line 2 is not a repeating entry; only those can be hidden or released' hide 2
+refused 1 'quendaris-cli: line 3 is hidden already' hide 3
+refused 1 'quendaris-cli: line 4 has a missing part, so it cannot be released; mend it in the window' release 4
+
+# Commands that cannot run.
+refused 2 'quendaris-cli: there is no line 5; the list has 4' delete 5
+refused 2 "$(usage "delete needs the line number N of 'list', from 1")" delete 0
+refused 2 "$(usage "hide needs the line number N of 'list', from 1")" hide x
+refused 2 "$(usage "release needs the line number N of 'list'")" release
+refused 2 "$(usage 'unexpected argument 2')" delete 1 2
+refused 2 "$(usage '--lead is not possible with weekly entries; their lead days are always 00')" add weekly 4 --lead 2 ゴミ出し
+refused 2 "$(usage '--lead needs the number of days (0-20)')" add once 24/05/08 --lead x 歯医者
+refused 2 "$(usage 'usage: add once YY/MM/DD [--lead N] TEXT')" add once 24-05-08 歯医者
+refused 2 "$(usage 'usage: add once YY/MM/DD [--lead N] TEXT')" add once 24/05/08
+refused 2 "$(usage 'usage: add yearly MM/DD [--lead N] TEXT')" add yearly 24/05/08 誕生日
+refused 2 "$(usage 'usage: add weekly D TEXT (D 1-7, 1 = Sunday)')" add weekly 8 ゴミ出し
+refused 2 "$(usage 'usage: add nth K D TEXT (K 1-5 or last, D 1-7, 1 = Sunday)')" add nth 6 4 会議
+refused 2 "$(usage 'usage: add period START END [--lead N] TEXT (dates YY/MM/DD)')" add period 24/05/01 旅行
+refused 2 "$(usage 'unknown kind daily; use once, yearly, monthly, weekly, nth or period')" add daily 歯医者
+refused 2 "$(usage 'add needs a kind: once, yearly, monthly, weekly, nth or period')" add
+refused 2 "$(usage 'unexpected argument x')" list x
+
+# The history file cannot be written: the line stays stored.
+H=$WORK/history-is-folder
+dat "$H" '24/05/08 00 1 歯医者'
+ini "$H" SAVEHIS=1
+mkdir "$H/Quendari.his"
+run "$H" "${DAY[@]}" delete 1
+expect "delete: history file that is a folder" 2 <<EOF
+--- stderr
+quendaris-cli: $H/Quendari.his: Is a directory
+EOF
+
+# A data file that cannot be read is never saved over.
+U=$WORK/unreadable
+mkdir -p "$U/Quendari.dat"
+run "$U" "${DAY[@]}" add once 24/05/08 歯医者
+expect "add: data file that is a folder" 2 <<EOF
+--- stderr
+quendaris-cli: $U/Quendari.dat: Is a directory
+EOF
+
+run_writing "$WORK/no-such-folder" list
+expect "list: no such folder" 2 <<EOF
+--- stderr
+quendaris-cli: $WORK/no-such-folder: No such file or directory
+EOF
+
+# While the window (or another writer) holds the lock, writing is refused and reading works.
+exec 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock"
+flock -n 9
+refused 2 'quendaris-cli: the program is running; close it or use the window' add weekly 4 ゴミ出し
+refused 2 'quendaris-cli: the program is running; close it or use the window' delete 2
+run "$R" list
+show_tabs
+expect "list while the program runs" 0 <<'EOF'
+1<TAB>24/05/06 00 x 種類が読めない行
+2<TAB>24/05/08 00 1 歯医者
+3<TAB>@@/@@/W4*00 4 ゴミ出し
+4<TAB>@@/@@/W5*00 4 
+EOF
+exec 9>&-
+
+finish
