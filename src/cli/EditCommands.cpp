@@ -1,7 +1,8 @@
-// The commands that change the schedule: list, add, delete, hide and release.
-// Each one presses the setup window's own buttons on its editor, in the order
-// a user would, and runs the same operation the button runs; so the checks,
-// the messages, the history append and the save are the window's.
+// The commands that change the schedule: list, add, delete, hide and release
+// press the setup window's own buttons on its editor, in the order a user
+// would; complete and postpone select a line of today's view and press the
+// main window's 完了 or +1..+7. Each runs the same operation the button runs,
+// so the checks, the messages, the history append and the save are the window's.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "cli/Cli.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Sjis.h"
+#include "core/eval/TodayView.h"
+#include "core/mainwin/Completing.h"
+#include "core/mainwin/Postponing.h"
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
 
@@ -245,6 +249,61 @@ int RunOnLine(CliContext& ctx)
     return dialogs.Status();
 }
 
+// Today's view as the main window shows it after start-up; its messages
+// (a bad line ends the view early) go to stderr, as `today` prints them.
+std::vector<ViewRow> TodayRows(CliContext& ctx)
+{
+    AppState& state = ctx.state;
+    FillBuiltInEvents(state);
+    const std::vector<ViewRow> previous;
+    ViewResult view = BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous});
+    PrintMessages(view.messages);
+    return std::move(view.rows);
+}
+
+// complete N and postpone N DAYS: a click on line N of today's view, then the button.
+int RunOnTodayLine(CliContext& ctx)
+{
+    const bool complete = ctx.command == "complete";
+    ArgReader reader(ctx.args);
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    const std::string usage = complete ? "complete needs the line number N of 'today', from 1"
+                                       : "postpone needs the line number N of 'today', from 1, and the days 1-7";
+    if (auto rc = ExpectCount(*positional, complete ? 1 : 2, complete ? 1 : 2, usage)) return *rc;
+    const auto n = LineNumber((*positional)[0]);
+    int days = 0;
+    if (!complete && AllDigits((*positional)[1], 1)) days = (*positional)[1][0] - '0';
+    if (!n || (!complete && (days < 1 || days > 7))) return UsageError(usage);
+    if (auto rc = OpenForWriting(ctx)) return *rc;
+    AppState& state = ctx.state;
+    const std::vector<ViewRow> rows = TodayRows(ctx);
+    const std::string line = "line " + std::to_string(*n) + " of today's view";
+    if (*n > rows.size()) return Fail("there is no " + line + "; it has " + std::to_string(rows.size()));
+    const std::string traced = TraceStoredLine(rows, *n - 1, ViewMode::Today);
+
+    if (!complete) {
+        // The postpone row is shown for a one-off entry alone.
+        const auto target = FindPostponeTarget(state.schedule, traced);
+        if (!target) return Fail(line + " is not a one-off entry; only those can be postponed", 1);
+        const PostponeResult result = PostponeEntry(state, *target, days);
+        if (!result.changed) return Fail(line + " has a date that is no real day", 1);
+        if (result.error) return Fail(*result.error);
+        WriteOut(ToUtf8(state.schedule[result.index]) + '\n');
+        return 0;
+    }
+
+    // The window leaves 完了 disabled on a built-in event of the day and on a period.
+    if (!CanComplete(rows[*n - 1].text)) return Fail(line + " is a built-in event or a period; it cannot be completed", 1);
+    const CompleteResult result = CompleteEntry(state, traced);
+    if (result.error) Fail(*result.error);
+    if (result.done == Completion::None)
+        return result.error ? 2 : Fail(line + " leads to no stored entry; nothing was changed", 1);
+    if (result.error) return 2;
+    WriteOut(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
+    return 0;
+}
+
 const RegisterCommand kList{{"list", 50,
                              "  list              print every stored entry as \"N<TAB>line\", N from 1, in the\n"
                              "                    order of the setup window's list\n",
@@ -267,6 +326,15 @@ const RegisterCommand kDelete{{"delete", 52,
                                &RunOnLine}};
 const RegisterCommand kHide{{"hide", 53, "  hide N            hide the repeating entry on line N of 'list'; print the new line\n", &RunOnLine}};
 const RegisterCommand kRelease{{"release", 54, "  release N         show the hidden entry on line N of 'list' again; print the new line\n", &RunOnLine}};
+const RegisterCommand kComplete{{"complete", 55,
+                                 "  complete N        complete line N of 'today' as the main window's 完了 does: a\n"
+                                 "                    one-off entry is deleted (into Quendari.his when the history\n"
+                                 "                    is on), a repeating one hidden; print that line\n",
+                                 &RunOnTodayLine}};
+const RegisterCommand kPostpone{{"postpone", 56,
+                                 "  postpone N DAYS   move the one-off entry on line N of 'today' DAYS (1-7) days\n"
+                                 "                    later, as the main window's +1..+7 do; print the new line\n",
+                                 &RunOnTodayLine}};
 
 }  // namespace
 }  // namespace quendaris::cli

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# list, add, delete, hide and release: every change is checked down to the
-# bytes of the data and history files, and every refusal leaves the folder,
-# both files included, exactly as it was.
+# list, add, delete, hide, release, complete and postpone: every change is
+# checked down to the bytes of the data and history files, and every refusal
+# leaves the folder, both files included, exactly as it was.
 #
 #   edit_test.sh /path/to/quendaris-cli
 set -u
@@ -15,7 +15,7 @@ PERIOD_ORDER='予定期間の開始日が終了日を越えていますので登
 QUESTION='指定されたデータは不正な形式です．リストから削除しますか？'
 CANCELLED='quendaris-cli: answered Cancel; nothing was changed'
 
-# --- one entry of each kind, then list, hide, release and delete -----------------------
+# --- one entry of each kind, then list, hide, release, complete, postpone, delete --------
 
 D=$WORK/edit
 mkdir -p "$D"
@@ -48,46 +48,87 @@ adds 3 '@@/@@/W4 00 4 ゴミ出し' weekly 4 ゴミ出し
 adds 3 '@@/@@/B4 00 5 定例会議' nth 2 4 定例会議
 adds 4 '@@/@@/F6 00 5 月末の金曜' nth last 6 月末の金曜
 adds 1 '24/05/10 00 6 旅行 ▼FROM▼24/05/01' period 24/5/1 24/05/10 旅行
+adds 2 '24/05/11 05 1 美容院' once 24/05/11 --lead 5 美容院
 
 run "$D" list
 show_tabs
 expect "list: every line in list order, numbered from 1" 0 <<'EOF'
 1<TAB>24/05/08 03 1 歯医者
 2<TAB>24/05/10 00 6 旅行 ▼FROM▼24/05/01
-3<TAB>@@/05/10 03 2 母の誕生日
-4<TAB>@@/@@/25 00 3 -給料日
-5<TAB>@@/@@/B4 00 5 定例会議
-6<TAB>@@/@@/F6 00 5 月末の金曜
-7<TAB>@@/@@/W4 00 4 ゴミ出し
+3<TAB>24/05/11 05 1 美容院
+4<TAB>@@/05/10 03 2 母の誕生日
+5<TAB>@@/@@/25 00 3 -給料日
+6<TAB>@@/@@/B4 00 5 定例会議
+7<TAB>@@/@@/F6 00 5 月末の金曜
+8<TAB>@@/@@/W4 00 4 ゴミ出し
 EOF
 
-run_writing "$D" "${DAY[@]}" hide 7
-expect "hide 7" 0 <<<'@@/@@/W4*00 4 ゴミ出し'
-STORE[6]='@@/@@/W4*00 4 ゴミ出し'
-files_are "hide 7: in place, no history"
+run_writing "$D" "${DAY[@]}" hide 8
+expect "hide 8" 0 <<<'@@/@@/W4*00 4 ゴミ出し'
+STORE[7]='@@/@@/W4*00 4 ゴミ出し'
+files_are "hide 8: in place, no history"
 
-run "$D" "${DAY[@]}" hide 7
-expect "hide 7 again" 1 <<'EOF'
+run "$D" "${DAY[@]}" hide 8
+expect "hide 8 again" 1 <<'EOF'
 --- stderr
-quendaris-cli: line 7 is hidden already
+quendaris-cli: line 8 is hidden already
 EOF
 
-run_writing "$D" "${DAY[@]}" release 7
-expect "release 7" 0 <<<'@@/@@/W4 00 4 ゴミ出し'
-STORE[6]='@@/@@/W4 00 4 ゴミ出し'
-files_are "release 7"
+run_writing "$D" "${DAY[@]}" release 8
+expect "release 8" 0 <<<'@@/@@/W4 00 4 ゴミ出し'
+STORE[7]='@@/@@/W4 00 4 ゴミ出し'
+files_are "release 8"
 
-run "$D" "${DAY[@]}" release 7
-expect "release 7 again" 1 <<'EOF'
+run "$D" "${DAY[@]}" release 8
+expect "release 8 again" 1 <<'EOF'
 --- stderr
-quendaris-cli: line 7 is not hidden
+quendaris-cli: line 8 is not hidden
 EOF
 
-run_writing "$D" "${DAY[@]}" delete 2
-expect "delete 2" 0 <<<'24/05/10 00 6 旅行 ▼FROM▼24/05/01'
-STORE=("${STORE[0]}" "${STORE[@]:2}")
+# complete and postpone number the lines as today's view shows them.
+run "$D" "${DAY[@]}" today
+expect "today's view" 0 <<'EOF'
+歯医者
+定例会議
+ゴミ出し
+旅行 ▼FROM▼24/05/01
+[後 2日] 母の誕生日
+[後 3日] 美容院
+EOF
+
+run "$D" "${DAY[@]}" complete 4
+expect "complete a period" 1 <<'EOF'
+--- stderr
+quendaris-cli: line 4 of today's view is a built-in event or a period; it cannot be completed
+EOF
+run "$D" "${DAY[@]}" postpone 2 1
+expect "postpone a repeating entry" 1 <<'EOF'
+--- stderr
+quendaris-cli: line 2 of today's view is not a one-off entry; only those can be postponed
+EOF
+
+# An advance notice leads back to its entry.
+run_writing "$D" "${DAY[@]}" postpone 6 3
+expect "postpone 6 3" 0 <<<'24/05/14 05 1 美容院'
+STORE[2]='24/05/14 05 1 美容院'
+files_are "postpone 6 3: the date alone moves, no history"
+
+run_writing "$D" "${DAY[@]}" complete 5
+expect "complete 5: a yearly entry is hidden" 0 <<<'@@/05/10*03 2 母の誕生日'
+STORE[3]='@@/05/10*03 2 母の誕生日'
+files_are "complete 5: no history for a hidden entry"
+
+run_writing "$D" "${DAY[@]}" complete 1
+expect "complete 1: a one-off entry is deleted" 0 <<<'24/05/08 03 1 歯医者'
+STORE=("${STORE[@]:1}")
+HIS+=('24/05/08 03 1 歯医者')
+files_are "complete 1: into the history first"
+
+run_writing "$D" "${DAY[@]}" delete 1
+expect "delete 1" 0 <<<'24/05/10 00 6 旅行 ▼FROM▼24/05/01'
+STORE=("${STORE[@]:1}")
 HIS+=('24/05/10 00 6 旅行 ▼FROM▼24/05/01')
-files_are "delete 2: into the history first"
+files_are "delete 1: into the history first"
 
 run_writing "$D" "${DAY[@]}" delete 3
 expect "delete 3" 0 <<<'@@/@@/25 00 3 -給料日'
@@ -195,6 +236,7 @@ exec 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock"
 flock -n 9
 refused 2 'quendaris-cli: the program is running; close it or use the window' add weekly 4 ゴミ出し
 refused 2 'quendaris-cli: the program is running; close it or use the window' delete 2
+refused 2 'quendaris-cli: the program is running; close it or use the window' complete 1
 run "$R" list
 show_tabs
 expect "list while the program runs" 0 <<'EOF'
@@ -204,5 +246,39 @@ expect "list while the program runs" 0 <<'EOF'
 4<TAB>@@/@@/W5*00 4 
 EOF
 exec 9>&-
+
+# --- complete and postpone: refusals on today's view ----------------------------------------
+
+# Children's Day: two built-in rows, a stored text that looks like an advance
+# notice (so it leads back to nothing), a real advance notice, and a bad line
+# that makes the view end with its message.
+R=$WORK/today-refusals
+DAY=(--date 2024-05-05)
+dat "$R" '24/05/06 01 1 歯医者' '24/05/05 00 1 [後 9日] 罠' '@@/@@/Z9 00 x 壊れた行'
+ini "$R" SAVEHIS=1
+mkdir "$R/Quendari.his"
+
+refused 1 "$BAD_MSG
+quendaris-cli: line 1 of today's view is a built-in event or a period; it cannot be completed" complete 1
+refused 1 "$BAD_MSG
+quendaris-cli: line 3 of today's view leads to no stored entry; nothing was changed" complete 3
+refused 1 "$BAD_MSG
+quendaris-cli: line 2 of today's view is not a one-off entry; only those can be postponed" postpone 2 1
+refused 2 "$BAD_MSG
+quendaris-cli: there is no line 5 of today's view; it has 4" complete 5
+refused 2 "$BAD_MSG
+quendaris-cli: $R/Quendari.his: Is a directory" complete 4
+refused 2 "$(usage "postpone needs the line number N of 'today', from 1, and the days 1-7")" postpone 4 8
+refused 2 "$(usage "postpone needs the line number N of 'today', from 1, and the days 1-7")" postpone 4
+refused 2 "$(usage "complete needs the line number N of 'today', from 1")" complete 0
+
+# Done in spite of the view's message: exit 0, the message on stderr.
+run_writing "$R" "${DAY[@]}" postpone 4 7
+expect "postpone next to a bad line" 0 <<EOF
+24/05/13 01 1 歯医者
+--- stderr
+$BAD_MSG
+EOF
+same_bytes "postpone next to a bad line: data file" "$R/Quendari.dat" '24/05/05 00 1 [後 9日] 罠' '24/05/13 01 1 歯医者' '@@/@@/Z9 00 x 壊れた行'
 
 finish
