@@ -126,17 +126,19 @@ int RunList(CliContext& ctx)
 
 struct AddKind {
     const char* name;
-    size_t dates;      // date arguments before the text (the weekday ones count as theirs)
-    const char* form;  // for the usage message
+    KindButton button;  // the period button presses Standard itself
+    size_t before;      // arguments before the text
+    size_t dateFields;  // of the (end) date, the last argument before the text; 0: a weekday instead
+    const char* form;   // for the usage message
 };
 
 constexpr AddKind kAddKinds[] = {
-    {"once", 1, "add once YY/MM/DD [--lead N] TEXT"},
-    {"yearly", 1, "add yearly MM/DD [--lead N] TEXT"},
-    {"monthly", 1, "add monthly DD [--lead N] TEXT"},
-    {"weekly", 1, "add weekly D TEXT (D 1-7, 1 = Sunday)"},
-    {"nth", 2, "add nth K D TEXT (K 1-5 or last, D 1-7, 1 = Sunday)"},
-    {"period", 2, "add period START END [--lead N] TEXT (dates YY/MM/DD)"},
+    {"once", KindButton::Standard, 1, 3, "add once YY/MM/DD [--lead N] TEXT"},
+    {"yearly", KindButton::EveryYear, 1, 2, "add yearly MM/DD [--lead N] TEXT"},
+    {"monthly", KindButton::EveryMonth, 1, 1, "add monthly DD [--lead N] TEXT"},
+    {"weekly", KindButton::EveryWeek, 1, 0, "add weekly D TEXT (D 1-7, 1 = Sunday)"},
+    {"nth", KindButton::NthWeekday, 2, 0, "add nth K D TEXT (K 1-5 or last, D 1-7, 1 = Sunday)"},
+    {"period", KindButton::Standard, 2, 3, "add period START END [--lead N] TEXT (dates YY/MM/DD)"},
 };
 
 int RunAdd(CliContext& ctx)
@@ -152,46 +154,44 @@ int RunAdd(CliContext& ctx)
         if (kindName == k.name) kind = &k;
     if (!kind) return UsageError("unknown kind " + kindName + "; use once, yearly, monthly, weekly, nth or period");
     const std::string usage = std::string("usage: ") + kind->form;
-    if (auto rc = ExpectCount(*positional, kind->dates + 2, kind->dates + 2, usage)) return *rc;
+    if (auto rc = ExpectCount(*positional, kind->before + 2, kind->before + 2, usage)) return *rc;
     const std::vector<std::string> a(positional->begin() + 1, positional->end());
     if (lead && !AllDigits(*lead, 2)) return UsageError("--lead needs the number of days (0-20)");
 
     // The arguments as the window's controls take them: number boxes, buttons, the start-date box.
+    const bool period = kindName == "period";
     std::vector<std::pair<NumberBox, std::string>> boxes;
     int nth = 0, weekday = 0;
     std::string startText;
-    const auto weekdayOf = [](const std::string& d) { return d.size() == 1 && d[0] >= '1' && d[0] <= '7' ? d[0] - '0' : 0; };
-    if (kindName == "once" || kindName == "yearly" || kindName == "monthly" || kindName == "period") {
-        const std::string& endDate = a[kindName == "period" ? 1 : 0];
-        const size_t count = kindName == "yearly" ? 2 : kindName == "monthly" ? 1 : 3;
-        const auto fields = DateFields(endDate, count);
+    const std::string& last = a[kind->before - 1];
+    if (kind->dateFields) {
+        const auto fields = DateFields(last, kind->dateFields);
         if (!fields) return UsageError(usage);
         static constexpr NumberBox kOrder[] = {NumberBox::Year, NumberBox::Month, NumberBox::Day};
-        for (size_t i = 0; i < count; ++i) boxes.emplace_back(kOrder[3 - count + i], (*fields)[i]);
-        if (kindName == "period") {
-            const auto start = DateFields(a[0], 3);
-            if (!start) return UsageError(usage);
-            // The start-date box shows each field with both of its digits typed.
-            for (const auto& f : *start) startText += (startText.empty() ? "" : "/") + std::string(2 - f.size(), '0') + f;
-        }
+        for (size_t i = 0; i < fields->size(); ++i) boxes.emplace_back(kOrder[3 - fields->size() + i], (*fields)[i]);
     } else {
-        weekday = weekdayOf(a[kind->dates - 1]);
-        if (kindName == "nth") nth = a[0] == "last" ? 6 : (a[0].size() == 1 && a[0][0] >= '1' && a[0][0] <= '5') ? a[0][0] - '0' : 0;
-        if (!weekday || (kindName == "nth" && !nth)) return UsageError(usage);
+        weekday = last.size() == 1 && last[0] >= '1' && last[0] <= '7' ? last[0] - '0' : 0;
+        if (!weekday) return UsageError(usage);
+    }
+    if (kindName == "nth") {
+        nth = a[0] == "last" ? 6 : (a[0].size() == 1 && a[0][0] >= '1' && a[0][0] <= '5') ? a[0][0] - '0' : 0;
+        if (!nth) return UsageError(usage);
+    }
+    if (period) {
+        const auto start = DateFields(a[0], 3);
+        if (!start) return UsageError(usage);
+        // The start-date box shows each field with both of its digits typed.
+        for (const auto& f : *start) startText += (startText.empty() ? "" : "/") + std::string(2 - f.size(), '0') + f;
     }
 
     if (auto rc = OpenForWriting(ctx)) return *rc;
     AppState& state = ctx.state;
     EntryEditor editor(state.today.text);
-    if (kindName == "period") {
+    if (period) {
         editor.PressPeriod();
         editor.PeriodTextChanged(startText);
     } else {
-        editor.PressKind(kindName == "once"      ? KindButton::Standard
-                         : kindName == "yearly"  ? KindButton::EveryYear
-                         : kindName == "monthly" ? KindButton::EveryMonth
-                         : kindName == "weekly"  ? KindButton::EveryWeek
-                                                 : KindButton::NthWeekday);
+        editor.PressKind(kind->button);
     }
     if (nth) editor.PressNth(nth);
     if (weekday) editor.PressWeekday(weekday);
