@@ -94,7 +94,7 @@ std::optional<int> OpenForWriting(CliContext& ctx)
     return std::nullopt;
 }
 
-// A line number of `list`, from 1.
+// A line number as `list` and `today` count them, from 1.
 std::optional<size_t> LineNumber(const std::string& text)
 {
     if (!AllDigits(text, 9)) return std::nullopt;
