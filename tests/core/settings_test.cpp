@@ -345,7 +345,8 @@ TEST_F(SettingsTest, ASaveCutShortKeepsTheKeysWrittenAndNeverAHalfWrittenFile)
 
 TEST_F(SettingsTest, AHostileFileLoadsWhatItCanAndSavesAroundTheRest)
 {
-    const std::string garbage("\x00\x01\xff\xfe[\x81]=\x00=\x80\xa0", 14);
+    const char raw[] = "\x00\x01\xff\xfe[\x81]=\x00=\x80\xa0";
+    const std::string garbage(raw, sizeof raw - 1);
     const std::string longName(5000, 'x');
     const std::string path = WriteFile("q.ini",
         garbage + "\r\n"

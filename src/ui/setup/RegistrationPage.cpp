@@ -339,6 +339,7 @@ void TSetUpForm::ConnectRegistrationPage()
         }
         return false;
     });
+    registrationHook_ = hook;
     SchdListBox->viewport()->installEventFilter(hook);
     SchdListBox->installEventFilter(hook);
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);

@@ -60,6 +60,8 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     FormCreate();
 }
 
+TSetUpForm::~TSetUpForm() { delete registrationHook_; }
+
 void TSetUpForm::ShowPictures()
 {
     for (size_t i = 0; i < 6; ++i) Images[i]->setPixmap(images_[i]);

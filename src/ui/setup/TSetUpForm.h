@@ -33,6 +33,7 @@ class TSetUpForm : public QWidget {
     Q_OBJECT
 public:
     explicit TSetUpForm(Program& program);  // runs FormCreate
+    ~TSetUpForm() override;
 
     // Shows the window without blocking, on the first (0) or second (1) page.
     void ShowPage(int page);
@@ -153,6 +154,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Watches the first page's boxes and list; removed first when the window
+    // goes, so the boxes' last events never reach a half-destroyed window.
+    QObject* registrationHook_ = nullptr;
     void FormCreate();
     void BuildRegistrationPage();
     void BuildSettingsPage();
