@@ -25,15 +25,9 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    HideListBox = new QListView(this);
-    HideListBox->setObjectName(QStringLiteral("HideListBox"));
-    HideListBox->setUniformItemSizes(true);
-    HideListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    HideListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The lines are shown as stored, so their columns line up only in a fixed-pitch face.
-    HideListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    model_ = new LinesModel(lines_, this);
+    HideListBox = MakeLinesView(this, "HideListBox", model_, true);
     HideListBox->setStyleSheet(QStringLiteral("QListView { background-color: rgb(255,255,0); }"));
-    model_ = new LinesModel([this] { return lines_.size(); }, [this](size_t i) -> const std::string& { return lines_[i]; }, this);
     HideListBox->setModel(model_);
     layout->addWidget(HideListBox, 1);
 

@@ -37,15 +37,8 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    LastListBox = new QListView(this);
-    LastListBox->setObjectName(QStringLiteral("LastListBox"));
-    LastListBox->setUniformItemSizes(true);
-    LastListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LastListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The lines are shown as stored, so their columns line up only in a fixed-pitch face.
-    LastListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
-    model_ = new LinesModel([this] { return lines_.size(); }, [this](size_t i) -> const std::string& { return lines_[i]; }, this);
-    LastListBox->setModel(model_);
+    model_ = new LinesModel(lines_, this);
+    LastListBox = MakeLinesView(this, "LastListBox", model_, true);
     layout->addWidget(LastListBox, 1);
 
     WarnPanel = new QLabel(this);

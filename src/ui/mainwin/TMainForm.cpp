@@ -186,14 +186,9 @@ void TMainForm::BuildLayout()
     }
     right->addWidget(Panel4);
 
-    MainListBox = new QListView(Panel2);
-    MainListBox->setObjectName(QStringLiteral("MainListBox"));
-    MainListBox->setUniformItemSizes(true);
-    MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
-    MainListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MainListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
-    MainListBox->setModel(model_);
+    MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
+    MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     right->addWidget(MainListBox, 1);
     outer->addWidget(Panel2, 1);
 

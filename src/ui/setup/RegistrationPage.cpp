@@ -176,16 +176,9 @@ void TSetUpForm::BuildRegistrationPage()
     page->addWidget(InputEdit);
 
     auto* bottom = new QHBoxLayout;
-    SchdListBox = new QListView(TabSheet1);
-    SchdListBox->setObjectName(QStringLiteral("SchdListBox"));
-    SchdListBox->setUniformItemSizes(true);
-    SchdListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SchdListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    SchdListBox->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    model_ = new LinesModel(program_.state.schedule.Lines(), this);
+    SchdListBox = MakeLinesView(TabSheet1, "SchdListBox", model_, true);
     SetImeMode(SchdListBox, ImeMode::Closed);
-    const ScheduleList& list = program_.state.schedule;
-    model_ = new LinesModel([&list] { return list.size(); }, [&list](size_t i) -> const std::string& { return list[i]; }, this);
-    SchdListBox->setModel(model_);
     bottom->addWidget(SchdListBox, 1);
 
     auto* column = new QVBoxLayout;

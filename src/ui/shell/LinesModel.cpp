@@ -11,4 +11,16 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+QListView* MakeLinesView(QWidget* parent, const char* objectName, LinesModel* model, bool storedLines)
+{
+    auto* view = new QListView(parent);
+    view->setObjectName(QString::fromLatin1(objectName));
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (storedLines) view->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
+    view->setModel(model);
+    return view;
+}
+
 }  // namespace quendaris

@@ -2,9 +2,11 @@
 // Shows a list of CP932 lines that lives in the rules' own data. The bytes
 // stay where they are; each visible row is decoded only when it is drawn.
 #include <QAbstractListModel>
+#include <QListView>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendaris {
 
@@ -16,6 +18,9 @@ public:
 
     LinesModel(CountFn count, LineFn line, QObject* parent = nullptr)
         : QAbstractListModel(parent), count_(std::move(count)), line_(std::move(line)) {}
+    // Over a list of lines that outlives the model.
+    LinesModel(const std::vector<std::string>& lines, QObject* parent)
+        : LinesModel([&lines] { return lines.size(); }, [&lines](size_t i) -> const std::string& { return lines[i]; }, parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -54,5 +59,11 @@ private:
     LineFn line_;
     std::optional<size_t> held_;
 };
+
+// A read-only list with one selectable row, showing `model`. Every row has
+// the same height, so even a very long list lays out at once. With
+// `storedLines` it uses the fixed-pitch face in which the columns of stored
+// lines line up.
+QListView* MakeLinesView(QWidget* parent, const char* objectName, LinesModel* model, bool storedLines);
 
 }  // namespace quendaris
