@@ -1,6 +1,7 @@
 #include "ui/shell/Program.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QDialog>
 
 #include "core/common/SafeSave.h"
@@ -68,6 +69,10 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
+    // The menu's icon on every window too, and the entry that names it, so
+    // docks and task bars put the program's windows under its own icon.
+    app.setWindowIcon(QIcon(QStringLiteral(":/desktop/quendaris32.svg")));
+    app.setDesktopFileName(QStringLiteral("quendaris32"));
     app.setQuitOnLastWindowClosed(false);
 
     InstallJapaneseTexts();
