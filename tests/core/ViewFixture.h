@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/common/Sjis.h"
 #include "core/eval/Today.h"
 #include "core/eval/TodayView.h"
@@ -15,6 +17,8 @@
 #include "core/settings/Settings.h"
 #include "core/shell/Clock.h"
 #include "core/store/BuiltInEvents.h"
+#include "core/store/DataFile.h"
+#include "core/store/FileLines.h"
 #include "core/store/ScheduleList.h"
 
 namespace quendaris::testing {
@@ -22,36 +26,6 @@ namespace quendaris::testing {
 inline const char* const kBadFormatText =
     "不正な形式の予定データが含まれています．「スケジュールの登録」画面で確認してください.";
 inline const char* const kEmptyScheduleText = "スケジュールが空です．「スケジュールの登録」画面で確認してください.";
-
-struct ViewFixture {
-    std::vector<std::string> lines;  // UTF-8, added to the store one by one
-    std::chrono::year_month_day today = std::chrono::year{2024} / 5 / 8;
-    std::optional<LocalTime> now;  // the clock; 09:00 of the start-up day unless set
-    Settings settings {};
-    bool builtIns = false;  // the table of the start-up year, else an empty one
-    std::vector<ViewRow> previous;
-
-    ScheduleList Schedule() const
-    {
-        ScheduleList list;
-        for (const auto& line : lines) list.Add(Sj(line));
-        return list;
-    }
-
-    ViewResult Run(ViewResult (*build)(const ViewInputs&), const ScheduleList& schedule) const
-    {
-        const Today t = MakeToday(today);
-        BuiltInEvents table;
-        if (builtIns) table = LoadBuiltInEvents(int(today.year()));
-        const FixedClock clock(now ? *now : MakeLocalTime(today, 9));
-        const ViewInputs in {schedule, t, settings, table, clock, previous};
-        return build(in);
-    }
-
-    ViewResult TodayList(const ScheduleList& schedule) const { return Run(BuildTodayList, schedule); }
-    ViewResult TodayList() const { return TodayList(Schedule()); }
-    ViewResult WeekList() const { return Run(BuildWeekList, Schedule()); }
-};
 
 inline std::vector<std::string> Utf8(const std::vector<std::string>& cp932)
 {
@@ -85,5 +59,50 @@ inline std::vector<std::string> Rows(const ViewResult& r)
 inline std::vector<std::string> Messages(const ViewResult& r) { return Utf8(r.messages); }
 
 inline ViewRow Row(const std::string& headUtf8, const std::string& textUtf8) { return {Sj(headUtf8), Sj(textUtf8)}; }
+
+struct ViewFixture {
+    std::vector<std::string> lines;  // UTF-8, added to the store one by one
+    std::chrono::year_month_day today = std::chrono::year{2024} / 5 / 8;
+    std::optional<LocalTime> now;  // the clock; 09:00 of the start-up day unless set
+    Settings settings {};
+    bool builtIns = false;  // the table of the start-up year, else an empty one
+    std::vector<ViewRow> previous;
+
+    ScheduleList Schedule() const
+    {
+        ScheduleList list;
+        for (const auto& line : lines) list.Add(Sj(line));
+        return list;
+    }
+
+    ViewResult Run(ViewResult (*build)(const ViewInputs&), ScheduleLines schedule) const
+    {
+        const Today t = MakeToday(today);
+        BuiltInEvents table;
+        if (builtIns) table = LoadBuiltInEvents(int(today.year()));
+        const FixedClock clock(now ? *now : MakeLocalTime(today, 9));
+        const ViewInputs in {schedule, t, settings, table, clock, previous};
+        return build(in);
+    }
+
+    // The view of the store the lines were added to; the same view must come
+    // from the lines as a data file holds them in this order, as the terminal
+    // companion reads them.
+    ViewResult FromStoreAndFile(ViewResult (*build)(const ViewInputs&)) const
+    {
+        std::vector<std::string> cp932;
+        for (const auto& line : lines) cp932.push_back(Sj(line));
+        const FileLines file(JoinLines(cp932));
+        const ViewResult fromStore = Run(build, Schedule());
+        const ViewResult fromFile = Run(build, file);
+        EXPECT_TRUE(fromFile == fromStore) << "read in file order: " << ::testing::PrintToString(Rows(fromFile))
+                                           << ::testing::PrintToString(Messages(fromFile));
+        return fromStore;
+    }
+
+    ViewResult TodayList(const ScheduleList& schedule) const { return Run(BuildTodayList, schedule); }
+    ViewResult TodayList() const { return FromStoreAndFile(BuildTodayList); }
+    ViewResult WeekList() const { return FromStoreAndFile(BuildWeekList); }
+};
 
 }  // namespace quendaris::testing

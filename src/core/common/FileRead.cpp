@@ -4,62 +4,129 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace quendaris {
 
+namespace {
+
+// An open regular file of a sane size, closed when it goes.
+class OpenFile {
+public:
+    OpenFile(const std::string& path, std::uint64_t maxBytes, FileReadResult& result) : path_(path), maxBytes_(maxBytes)
+    {
+        // Non-blocking: opening a pipe with no writer would otherwise wait forever.
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) {
+            if (errno != ENOENT) {
+                result.exists = true;
+                result.error = path + ": " + std::strerror(errno);
+            }
+            return;
+        }
+        result.exists = true;
+        struct stat st {};
+        if (fstat(fd_, &st) != 0) {
+            result.error = path + ": " + std::strerror(errno);
+        } else if (!S_ISREG(st.st_mode)) {
+            result.error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        } else if (std::uint64_t(st.st_size) > maxBytes) {
+            result.error = TooLarge();
+        } else {
+            size_ = std::uint64_t(st.st_size);
+        }
+    }
+    ~OpenFile()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd() const { return fd_; }
+    std::uint64_t Size() const { return size_; }
+    std::string TooLarge() const { return path_ + ": " + std::strerror(EFBIG) + " (over " + std::to_string(maxBytes_ >> 20) + " MiB)"; }
+
+    // read(2) that retries an interrupted call; the system's text on failure.
+    ssize_t Read(char* into, size_t n, FileReadResult& result) const
+    {
+        for (;;) {
+            const ssize_t got = read(fd_, into, n);
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            result.error = path_ + ": " + std::strerror(errno);
+            return -1;
+        }
+    }
+
+private:
+    const std::string& path_;
+    std::uint64_t maxBytes_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes)
 {
     FileReadResult result;
-    // Non-blocking: opening a pipe with no writer would otherwise wait forever.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            result.exists = true;
-            result.error = path + ": " + std::strerror(errno);
-        }
-        return result;
-    }
-    result.exists = true;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        result.error = path + ": " + std::strerror(errno);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        result.error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
-        return result;
-    }
-    const std::string tooLarge = path + ": " + std::strerror(EFBIG) + " (over " + std::to_string(maxBytes >> 20) + " MiB)";
-    if (std::uint64_t(st.st_size) > maxBytes) {
-        result.error = tooLarge;
-        return result;
-    }
+    const OpenFile file(path, maxBytes, result);
+    if (file.fd() < 0 || result.error) return result;
     std::vector<char> buf(size_t(1) << 16);
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t n = read(fd, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.error = path + ": " + std::strerror(errno);
-            return result;
-        }
+        const ssize_t n = file.Read(buf.data(), buf.size(), result);
+        if (n < 0) return result;
         if (n == 0) break;
         // The file may grow while it is read.
         total += std::uint64_t(n);
         if (total > maxBytes) {
-            result.error = tooLarge;
+            result.error = file.TooLarge();
             return result;
         }
         chunk(std::string_view(buf.data(), size_t(n)));
     }
+    return result;
+}
+
+FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes)
+{
+    FileReadResult result;
+    bytes = {};
+    const OpenFile file(path, maxBytes, result);
+    if (file.fd() < 0 || result.error) return result;
+    // One byte more than the file holds, so that growth shows at once; the
+    // buffer is not cleared first, since every byte kept is read into it.
+    size_t capacity = size_t(file.Size()) + 1;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            // The file grew while it was read.
+            if (std::uint64_t(capacity) >= maxBytes + 1) {
+                result.error = file.TooLarge();
+                return result;
+            }
+            const size_t larger = size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, maxBytes + 1));
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), data.get(), used);
+            data = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t n = file.Read(data.get() + used, capacity - used, result);
+        if (n < 0) return result;
+        if (n == 0) break;
+        used += size_t(n);
+        if (std::uint64_t(used) > maxBytes) {
+            result.error = file.TooLarge();
+            return result;
+        }
+    }
+    bytes = FileBytes(std::move(data), used);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // exhausted memory.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,5 +24,26 @@ struct FileReadResult {
 // an error (exists stays false).
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk,
                                std::uint64_t maxBytes = kMaxFileBytes);
+
+// A whole file's bytes in one buffer that was never cleared first: reading a
+// large file then costs one copy and no more.
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(std::unique_ptr<char[]> data, size_t size) : data_(std::move(data)), size_(size) {}
+    explicit FileBytes(std::string_view bytes) : data_(std::make_unique_for_overwrite<char[]>(bytes.size())), size_(bytes.size())
+    {
+        if (size_) bytes.copy(data_.get(), size_);
+    }
+    std::string_view View() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
+// Reads the whole file at once with the same checks; `bytes` is left empty
+// when the file is missing or cannot be read.
+FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes = kMaxFileBytes);
 
 }  // namespace quendaris

@@ -1,6 +1,7 @@
 #include "core/eval/TodayView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
@@ -25,108 +26,87 @@ void AddRow(std::vector<ViewRow>& rows, std::string_view head, std::string_view 
 
 int DaysBetween(year_month_day from, year_month_day to) { return int((sys_days{to} - sys_days{from}).count()); }
 
-class TodayBuilder {
+enum class Verdict : std::uint8_t { Skip, Take, Fail };
+
+Verdict FromDue(std::optional<bool> due) { return !due ? Verdict::Fail : *due ? Verdict::Take : Verdict::Skip; }
+
+// What the three scanning sections make of one well-formed stored line.
+struct LineVerdicts {
+    Verdict due = Verdict::Skip;     // AddDueEntries
+    Verdict period = Verdict::Skip;  // AddPeriodEntries
+    Verdict notice = Verdict::Skip;  // AddAdvanceNotices
+    bool coversToday = false;        // a period shown with today's date in columns 1-8
+    int daysAhead = 0;               // an advance notice's distance
+};
+
+// The rules of the scanning sections for one line, the same whichever order
+// the lines are read in.
+class TodayRules {
 public:
-    TodayBuilder(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
-        : in_(in), today_(in.today), rows_(rows), messages_(messages) {}
+    explicit TodayRules(const Today& today) : today_(today), todayShort_(today.text.substr(2, 8)) {}
 
-    void AddBuiltInEventsToday()
+    LineVerdicts Judge(std::string_view line) const
     {
-        const std::string_view monthDay = Columns(today_.text, 6, 10);
-        for (const auto& line : in_.builtIns)
-            if (!line.empty() && Columns(line, 4, 8) == monthDay) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+        LineVerdicts v;
+        const bool hidden = ScheduleLine::IsHidden(line);
+        // A line with the start marker is a period whatever its kind: listed by AddPeriodEntries only.
+        const bool marked = HasStartMarker(line);
+        if (!hidden && !marked) v.due = FromDue(IsDueToday(line, today_));
+        if (marked) JudgePeriod(line, v);
+        if (!hidden) JudgeNotice(line, v);
+        return v;
     }
 
-    void AddDueEntries()
+    // A period as AddPeriodEntries lists it: today's date in place when it covers today.
+    std::string PeriodShown(std::string_view line, bool coversToday) const
     {
-        std::vector<std::string> scratch;
-        for (const auto& line : in_.schedule) {
-            if (ScheduleLine::IsHidden(line) || HasStartMarker(line)) continue;
-            auto due = IsDueToday(line, today_);
-            if (!due) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            if (*due) scratch.push_back(line);
-        }
-        SortLines(scratch);  // TempListBox keeps its lines in order
-        for (const auto& line : scratch) AddRow(rows_, ScheduleLine::Header(line), ScheduleLine::Body(line));
-    }
-
-    void AddPeriodEntries()
-    {
-        const std::string todayShort = today_.text.substr(2, 8);
-        std::vector<std::string> scratch;
-        for (const auto& line : in_.schedule) {
-            if (!HasStartMarker(line)) continue;
-            auto startText = PeriodStartText(line);
-            auto start = startText ? ReadStoredDate(*startText) : std::nullopt;
-            auto end = ReadStoredDate(ScheduleLine::DateKey(line));
-            if (!start || !end) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            std::string shown = line;
-            if (sys_days{*start} <= sys_days{today_.date} && sys_days{today_.date} <= sys_days{*end})
-                shown.replace(0, std::min<size_t>(8, shown.size()), todayShort);
-            auto due = IsDueToday(shown, today_);
-            if (!due) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            if (*due) scratch.push_back(std::move(shown));
-        }
-        SortLines(scratch);  // TempListBox keeps its lines in order
-        for (const auto& line : scratch) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
-    }
-
-    void AddAdvanceNotices()
-    {
-        static const std::string open = Sj("[後");
-        static const std::string close = Sj("日] ");
-        std::vector<std::string> scratch;
-        for (const auto& line : in_.schedule) {
-            if (ScheduleLine::IsHidden(line)) continue;
-            auto lead = ReadNumber(ScheduleLine::LeadDays(line));
-            if (!lead) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            if (*lead < 1 || *lead > 20) continue;
-            auto kind = ReadNumber(ScheduleLine::KindDigit(line));
-            if (!kind) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            bool failed = false;
-            auto date = NoticeDate(line, *kind, failed);
-            if (failed) {
-                messages_.push_back(BadFormatMessage());
-                break;
-            }
-            if (!date) continue;
-            const int k = DaysBetween(today_.date, *date);
-            if (k >= 1 && k <= *lead) scratch.push_back(PadLeft(std::to_string(k), 2) + line);
-        }
-        SortLines(scratch);  // TempListBox keeps its lines in order
-        for (const auto& entry : scratch) {
-            std::string_view stored = std::string_view(entry).substr(2);
-            AddRow(rows_, ScheduleLine::Header(stored), open + entry.substr(0, 2) + close + std::string(ScheduleLine::Body(stored)));
-        }
-    }
-
-    void AddNewYearAndBirthday()
-    {
-        static const std::string newYear = Sj("@@/01/01 00 2 ☆新年あけましておめでとうございます☆");
-        if (IsDueToday(newYear, today_).value_or(false)) AddRow(rows_, ScheduleLine::Header(newYear), ColumnsFrom(newYear, 15));
-        if (in_.settings.BRTHDAY.empty()) return;
-        auto birthday = ReadBirthday(in_.settings.BRTHDAY);
-        if (!birthday) return;  // a birthday that is no calendar day gives no line
-        const std::string line = "@@/" + DateText(*birthday).substr(5, 5) + " 00 2 " + Sj("☆誕生日おめでとう☆ これからも頑張ってくださいね");
-        if (IsDueToday(line, today_).value_or(false)) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+        std::string shown(line);
+        if (coversToday) shown.replace(0, std::min<size_t>(8, shown.size()), todayShort_);
+        return shown;
     }
 
 private:
+    void JudgePeriod(std::string_view line, LineVerdicts& v) const
+    {
+        auto startText = PeriodStartText(line);
+        auto start = startText ? ReadStoredDate(*startText) : std::nullopt;
+        auto end = ReadStoredDate(ScheduleLine::DateKey(line));
+        if (!start || !end) {
+            v.period = Verdict::Fail;
+            return;
+        }
+        v.coversToday = sys_days{*start} <= sys_days{today_.date} && sys_days{today_.date} <= sys_days{*end};
+        // Whether the shown line is due reads no further than its kind in column 13.
+        v.period = FromDue(IsDueToday(PeriodShown(ScheduleLine::Header(line), v.coversToday), today_));
+    }
+
+    void JudgeNotice(std::string_view line, LineVerdicts& v) const
+    {
+        auto lead = ReadNumber(ScheduleLine::LeadDays(line));
+        if (!lead) {
+            v.notice = Verdict::Fail;
+            return;
+        }
+        if (*lead < 1 || *lead > 20) return;
+        auto kind = ReadNumber(ScheduleLine::KindDigit(line));
+        if (!kind) {
+            v.notice = Verdict::Fail;
+            return;
+        }
+        bool failed = false;
+        auto date = NoticeDate(line, *kind, failed);
+        if (failed) {
+            v.notice = Verdict::Fail;
+            return;
+        }
+        if (!date) return;
+        const int k = DaysBetween(today_.date, *date);
+        if (k >= 1 && k <= *lead) {
+            v.notice = Verdict::Take;
+            v.daysAhead = k;
+        }
+    }
+
     // The day an advance notice counts down to; failed is set for an
     // unreadable one-off or period date.
     std::optional<year_month_day> NoticeDate(std::string_view line, int kind, bool& failed) const
@@ -158,8 +138,168 @@ private:
         }
     }
 
+    const Today& today_;
+    std::string todayShort_;
+};
+
+// What one scanning section took, by place in the lines scanned, and whether
+// it stopped at a line it could not evaluate.
+struct Section {
+    struct Taken {
+        std::uint32_t place;
+        int detail;  // a period: covers today; a notice: days ahead
+    };
+    std::vector<Taken> taken;
+    bool stopped = false;
+
+    // In store order: the scan stops at the first failure.
+    void Scan(Verdict v, size_t place, int detail)
+    {
+        if (stopped) return;
+        if (v == Verdict::Fail) stopped = true;
+        if (v == Verdict::Take) taken.push_back({std::uint32_t(place), detail});
+    }
+};
+
+struct Sections {
+    Section due, period, notice;
+};
+
+// The store read in its own order, each section stopping at its own first failure.
+Sections ScanStore(const ScheduleList& store, const TodayRules& rules)
+{
+    Sections s;
+    for (size_t i = 0; i < store.size() && !(s.due.stopped && s.period.stopped && s.notice.stopped); ++i) {
+        const LineVerdicts v = rules.Judge(store[i]);
+        s.due.Scan(v.due, i, 0);
+        s.period.Scan(v.period, i, v.coversToday);
+        s.notice.Scan(v.notice, i, v.daysAhead);
+    }
+    return s;
+}
+
+// A file's lines read in the file's order, with the result the store's scan
+// gives once loading has sorted them: every line is judged, each section's
+// first failure in load order is found, and only the lines that load before
+// it are kept. Validates the lines on the way.
+Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& check)
+{
+    Sections s;
+    FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
+    for (size_t i = 0; i < file.size(); ++i) {
+        const std::string_view line = file[i];
+        check.Add(line);
+        if (!check.wellFormed) continue;  // nothing will be listed; the hidden count still matters
+        const LineVerdicts v = rules.Judge(line);
+        const auto take = [&](Verdict verdict, Section& section, FirstInLoadOrder& failure, int detail) {
+            if (verdict == Verdict::Take) section.taken.push_back({std::uint32_t(i), detail});
+            if (verdict == Verdict::Fail) failure.Offer(line, i);
+        };
+        take(v.due, s.due, dueFailure, 0);
+        take(v.period, s.period, periodFailure, v.coversToday);
+        take(v.notice, s.notice, noticeFailure, v.daysAhead);
+    }
+    const auto cut = [&](Section& section, const FirstInLoadOrder& failure) {
+        if (!failure.Any()) return;
+        section.stopped = true;
+        std::erase_if(section.taken, [&](const Section::Taken& t) { return !failure.LoadsBefore(file[t.place], t.place); });
+    };
+    cut(s.due, dueFailure);
+    cut(s.period, periodFailure);
+    cut(s.notice, noticeFailure);
+    return s;
+}
+
+class TodayBuilder {
+public:
+    TodayBuilder(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
+        : in_(in), today_(in.today), rules_(in.today), rows_(rows), messages_(messages) {}
+
+    // Validates the schedule and runs the sections.
+    Validation Build()
+    {
+        Validation check;
+        Sections sections;
+        if (const ScheduleList* store = in_.schedule.Store()) {
+            check = ValidateScheduleList(*store);
+            if (check.wellFormed) sections = ScanStore(*store, rules_);
+        } else {
+            sections = ScanFile(*in_.schedule.File(), rules_, check);
+        }
+        if (!check.wellFormed) return check;
+        if (!in_.settings.ONEVENT) AddBuiltInEventsToday();
+        if (const ScheduleList* store = in_.schedule.Store())
+            AddScanned(sections, *store, false);
+        else
+            AddScanned(sections, *in_.schedule.File(), true);
+        AddNewYearAndBirthday();
+        return check;
+    }
+
+private:
+    void AddBuiltInEventsToday()
+    {
+        const std::string_view monthDay = Columns(today_.text, 6, 10);
+        for (const auto& line : in_.builtIns)
+            if (!line.empty() && Columns(line, 4, 8) == monthDay) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+    }
+
+    // Each section lists what it took in the order of TempListBox, the sorted
+    // scratch list; lines that sort alike keep the order of the store, which
+    // for a file's lines is their load order.
+    template <class Lines>
+    void AddScanned(const Sections& s, const Lines& lines, bool loadOrder)
+    {
+        // AddDueEntries
+        std::vector<LineSortItem> items;
+        for (const auto& t : s.due.taken) items.push_back({lines[t.place], 0, t.place});
+        StableSortLines(items);
+        for (const auto& item : items) AddRow(rows_, ScheduleLine::Header(item.text), ScheduleLine::Body(item.text));
+        if (s.due.stopped) messages_.push_back(BadFormatMessage());
+
+        // AddPeriodEntries: sorted as shown, with today's date in place; two
+        // that are shown alike keep the order of their stored lines.
+        const auto& periods = s.period.taken;
+        items.clear();
+        for (size_t j = 0; j < periods.size(); ++j) items.push_back({lines[periods[j].place], 0, std::uint32_t(j)});
+        if (loadOrder) StableSortLines(items);  // the store's order among them
+        std::vector<std::string> shown;
+        shown.reserve(items.size());  // the items point into these strings
+        for (auto& item : items) {
+            shown.push_back(rules_.PeriodShown(item.text, periods[item.source].detail != 0));
+            item.text = shown.back();
+        }
+        StableSortLines(items);
+        for (const auto& item : items) AddRow(rows_, ScheduleLine::Header(item.text), ColumnsFrom(item.text, 15));
+        if (s.period.stopped) messages_.push_back(BadFormatMessage());
+
+        // AddAdvanceNotices: nearest first, as the scratch lines begin with
+        // the distance written with "%2d".
+        static const std::string open = Sj("[後");
+        static const std::string close = Sj("日] ");
+        items.clear();
+        for (const auto& t : s.notice.taken) items.push_back({lines[t.place], std::uint32_t(t.detail), t.place});
+        StableSortLines(items);
+        for (const auto& item : items)
+            AddRow(rows_, ScheduleLine::Header(item.text),
+                   open + PadLeft(std::to_string(item.group), 2) + close + std::string(ScheduleLine::Body(item.text)));
+        if (s.notice.stopped) messages_.push_back(BadFormatMessage());
+    }
+
+    void AddNewYearAndBirthday()
+    {
+        static const std::string newYear = Sj("@@/01/01 00 2 ☆新年あけましておめでとうございます☆");
+        if (IsDueToday(newYear, today_).value_or(false)) AddRow(rows_, ScheduleLine::Header(newYear), ColumnsFrom(newYear, 15));
+        if (in_.settings.BRTHDAY.empty()) return;
+        auto birthday = ReadBirthday(in_.settings.BRTHDAY);
+        if (!birthday) return;  // a birthday that is no calendar day gives no line
+        const std::string line = "@@/" + DateText(*birthday).substr(5, 5) + " 00 2 " + Sj("☆誕生日おめでとう☆ これからも頑張ってくださいね");
+        if (IsDueToday(line, today_).value_or(false)) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+    }
+
     const ViewInputs& in_;
     const Today& today_;
+    TodayRules rules_;
     std::vector<ViewRow>& rows_;
     std::vector<std::string>& messages_;
 };
@@ -218,18 +358,11 @@ ViewResult BuildTodayList(const ViewInputs& in)
         result.messages.push_back(EmptyScheduleMessage());
         result.rows = in.previous;
     } else {
-        const Validation check = ValidateScheduleList(in.schedule);
+        const Validation check = TodayBuilder(in, result.rows, result.messages).Build();
         result.startBlink = check.hidden > 0;
         if (!check.wellFormed) {
             result.messages.push_back(BadFormatMessage());
             result.rows = in.previous;
-        } else {
-            TodayBuilder b(in, result.rows, result.messages);
-            if (!in.settings.ONEVENT) b.AddBuiltInEventsToday();
-            b.AddDueEntries();
-            b.AddPeriodEntries();
-            b.AddAdvanceNotices();
-            b.AddNewYearAndBirthday();
         }
     }
     result.mode = ViewMode::Today;

@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "core/shell/Clock.h"
 #include "core/store/BuiltInEvents.h"
+#include "core/store/FileLines.h"
 #include "core/store/ScheduleList.h"
 
 namespace quendaris {
@@ -36,10 +37,29 @@ struct ViewResult {
     std::optional<bool> printEnabled;   // nothing leaves the print button as it is
     bool startBlink = false;            // hidden entries exist
     bool reloadPictureFiles = false;    // replace the pictures by A.bmp..F.bmp first
+    bool operator==(const ViewResult&) const = default;
+};
+
+// The stored lines a view reads: the store in its own order (the window's,
+// which an edit can leave out of order until the next load), or a data
+// file's lines as the file holds them, read in the order loading would give
+// them. The second way sorts only the lines the view shows, so a terminal
+// command over a huge file need not sort the whole of it.
+class ScheduleLines {
+public:
+    ScheduleLines(const ScheduleList& store) : store_(&store) {}
+    ScheduleLines(const FileLines& file) : file_(&file) {}
+    const ScheduleList* Store() const { return store_; }
+    const FileLines* File() const { return file_; }
+    bool empty() const { return store_ ? store_->empty() : file_->empty(); }
+
+private:
+    const ScheduleList* store_ = nullptr;
+    const FileLines* file_ = nullptr;
 };
 
 struct ViewInputs {
-    const ScheduleList& schedule;
+    ScheduleLines schedule;
     const Today& today;
     const Settings& settings;
     const BuiltInEvents& builtIns;

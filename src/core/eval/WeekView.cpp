@@ -1,6 +1,7 @@
 #include "core/eval/WeekView.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/common/Sjis.h"
@@ -38,71 +39,158 @@ private:
     int first_;
 };
 
-// FillWeekList's scratch lines: prefix + the rest of the source line. Returns false
-// when a one-off entry's date is unreadable (the stored-entry scan stops there).
-void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
-{
-    const Marks& marks = TheMarks();
-    const Today& today = in.today;
-    const int year = int(today.date.year());
-    const WeekWindow window(today.date, in.settings.STARTWK);
-    std::vector<std::string> scratch;
+// Where a stored line falls in the week view, the same whichever order the
+// lines are read in.
+struct WeekVerdict {
+    bool fail = false;  // a one-off entry's date is unreadable: the stored-entry scan stops there
+    std::optional<year_month_day> shownOn;
+    const std::string* mark = nullptr;
+};
 
-    if (!in.settings.ONEVENT) {
-        for (const auto& line : in.builtIns) {
-            if (line.find_first_not_of(' ') == std::string::npos) continue;
-            auto d = DateInYear(year, Columns(line, 4, 8));
-            if (d && window.Contains(*d)) scratch.push_back(WeekPrefix(*d, marks.builtIn) + std::string(ColumnsFrom(line, 11)));
-        }
-    }
+class WeekRules {
+public:
+    WeekRules(const Today& today, const WeekWindow& window) : today_(today), window_(window), year_(int(today.date.year())) {}
 
-    for (const auto& line : in.schedule) {
-        if (ScheduleLine::IsHidden(line)) continue;
+    WeekVerdict Judge(std::string_view line) const
+    {
+        const Marks& marks = TheMarks();
+        WeekVerdict v;
+        if (ScheduleLine::IsHidden(line)) return v;
         const std::string_view kind = ScheduleLine::KindDigit(line);
-        std::optional<year_month_day> shownOn;
-        const std::string* mark = &marks.recurring;
+        v.mark = &marks.recurring;
         if (kind == "1") {
-            mark = &marks.standard;
+            v.mark = &marks.standard;
             auto d = ReadStoredDate(ScheduleLine::DateKey(line));
-            if (!d) {
-                messages.push_back(BadFormatMessage());
-                break;
-            }
-            if (window.Contains(*d)) shownOn = d;
+            if (!d) v.fail = true;
+            else if (window_.Contains(*d)) v.shownOn = d;
         } else if (kind == "2") {
-            auto d = DateInYear(year, Columns(line, 4, 8));
-            if (d && window.Contains(*d)) {
-                shownOn = d;
-            } else if (unsigned(today.date.month()) == 12 && Columns(line, 4, 5) == "01") {
-                auto next = DateInYear(year + 1, Columns(line, 4, 8));
-                if (next && window.Contains(*next)) shownOn = next;
+            auto d = DateInYear(year_, Columns(line, 4, 8));
+            if (d && window_.Contains(*d)) {
+                v.shownOn = d;
+            } else if (unsigned(today_.date.month()) == 12 && Columns(line, 4, 5) == "01") {
+                auto next = DateInYear(year_ + 1, Columns(line, 4, 8));
+                if (next && window_.Contains(*next)) v.shownOn = next;
             }
         } else if (kind == "3") {
             auto dd = ReadDigits(Columns(line, 7, 8), 2, 2);
             if (dd && *dd >= 1) {
-                year_month_day d{today.date.year(), today.date.month(), day{unsigned(*dd)}};
+                year_month_day d{today_.date.year(), today_.date.month(), day{unsigned(*dd)}};
                 if (d.ok()) {
-                    if (window.Contains(d)) {
-                        shownOn = d;
+                    if (window_.Contains(d)) {
+                        v.shownOn = d;
                     } else {
                         // The same day next month, as the current month's length on.
-                        year_month_day later{sys_days{d} + days{DaysInCurrentMonth(today.text)}};
-                        if (window.Contains(later)) shownOn = later;
+                        year_month_day later{sys_days{d} + days{DaysInCurrentMonth(today_.text)}};
+                        if (window_.Contains(later)) v.shownOn = later;
                     }
                 }
             }
         }
-        if (shownOn) scratch.push_back(WeekPrefix(*shownOn, *mark) + line);
+        return v;
     }
 
-    SortLines(scratch);  // TempListBox keeps its lines in order
-    rows.clear();
-    rows.reserve(scratch.size());
-    for (const auto& entry : scratch) {
-        const std::string_view rest = std::string_view(entry).substr(kWeekPrefixLength);
-        rows.push_back({std::string(Columns(rest, 1, kHeaderLength)),
-                        entry.substr(0, kWeekPrefixLength) + std::string(ColumnsFrom(rest, kHeaderLength + 1))});
+private:
+    const Today& today_;
+    const WeekWindow& window_;
+    int year_;
+};
+
+// FillWeekList's scratch lines are the prefix for a day and a mark followed
+// by the rest of a source line. Their order is that of the day, then of the
+// mark, then of the rest, so each is kept as its day and mark (the group it
+// sorts by) and the rest, and the prefix is written only for a shown line.
+class WeekScratch {
+public:
+    explicit WeekScratch(const Today& today) : today_(today.date)
+    {
+        // The marks in the order the prefixes sort in.
+        const Marks& m = TheMarks();
+        marks_ = {&m.builtIn, &m.standard, &m.recurring};
+        std::stable_sort(marks_.begin(), marks_.end(), [](const std::string* a, const std::string* b) { return LineLess(*a, *b); });
     }
+
+    void Add(year_month_day day, const std::string* mark, std::string_view rest)
+    {
+        const auto offset = std::uint32_t((sys_days{day} - sys_days{today_}).count());
+        const auto rank = std::uint32_t(std::find(marks_.begin(), marks_.end(), mark) - marks_.begin());
+        items_.push_back({rest, offset * std::uint32_t(marks_.size()) + rank, std::uint32_t(days_.size())});
+        days_.push_back(day);
+    }
+
+    // Copies every line out in the scratch list's order: the header is the
+    // first 14 bytes of the rest, the text the prefix and the rest from its 15th byte on.
+    void CopyOut(std::vector<ViewRow>& rows)
+    {
+        StableSortLines(items_);
+        std::vector<ViewRow> out;
+        out.reserve(items_.size());
+        std::string prefix;
+        std::uint32_t prefixGroup = 0;
+        for (const auto& item : items_) {
+            if (prefix.empty() || item.group != prefixGroup) {
+                prefix = WeekPrefix(days_[item.source], *marks_[item.group % marks_.size()]);
+                prefixGroup = item.group;
+            }
+            out.push_back({std::string(Columns(item.text, 1, kHeaderLength)), prefix + std::string(ColumnsFrom(item.text, kHeaderLength + 1))});
+        }
+        rows = std::move(out);
+    }
+
+private:
+    year_month_day today_;
+    std::vector<const std::string*> marks_;
+    std::vector<LineSortItem> items_;
+    std::vector<year_month_day> days_;
+};
+
+void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
+{
+    const Marks& marks = TheMarks();
+    const Today& today = in.today;
+    const WeekWindow window(today.date, in.settings.STARTWK);
+    const WeekRules rules(today, window);
+    WeekScratch scratch(today);
+
+    if (!in.settings.ONEVENT) {
+        for (const auto& line : in.builtIns) {
+            if (line.find_first_not_of(' ') == std::string::npos) continue;
+            auto d = DateInYear(int(today.date.year()), Columns(line, 4, 8));
+            if (d && window.Contains(*d)) scratch.Add(*d, &marks.builtIn, ColumnsFrom(line, 11));
+        }
+    }
+
+    bool stopped = false;
+    if (const ScheduleList* store = in.schedule.Store()) {
+        // The store in its own order, up to the first line that cannot be read.
+        for (const auto& line : *store) {
+            const WeekVerdict v = rules.Judge(line);
+            if (v.fail) {
+                stopped = true;
+                break;
+            }
+            if (v.shownOn) scratch.Add(*v.shownOn, v.mark, line);
+        }
+    } else {
+        // A file's lines in the file's order, keeping only those that load
+        // before the first line that cannot be read.
+        const FileLines& file = *in.schedule.File();
+        FirstInLoadOrder failure;
+        struct Shown {
+            std::uint32_t place;
+            WeekVerdict verdict;
+        };
+        std::vector<Shown> shown;
+        for (size_t i = 0; i < file.size(); ++i) {
+            const WeekVerdict v = rules.Judge(file[i]);
+            if (v.fail) failure.Offer(file[i], i);
+            if (v.shownOn) shown.push_back({std::uint32_t(i), v});
+        }
+        stopped = failure.Any();
+        for (const auto& s : shown)
+            if (failure.LoadsBefore(file[s.place], s.place)) scratch.Add(*s.verdict.shownOn, s.verdict.mark, file[s.place]);
+    }
+    if (stopped) messages.push_back(BadFormatMessage());
+    scratch.CopyOut(rows);
 }
 
 }  // namespace

@@ -13,14 +13,50 @@ const std::string& StartMarker()
     return marker;
 }
 
-bool HasStartMarker(std::string_view line) { return FindOnBoundary(line, StartMarker()) != std::string_view::npos; }
+namespace {
+
+// Calls found(at) for every place "▼FROM▼" begins, on a character boundary
+// or not, until it returns true. Most lines hold no "F" at all, so looking
+// for the "F" first settles them in one quick pass.
+template <class Found>
+void ForEachBareMarker(std::string_view line, Found found)
+{
+    static const std::string bare = Sj("▼FROM▼");
+    constexpr size_t kBeforeF = 2;  // the bytes of "▼" before the "F"
+    const char* data = line.data();
+    for (size_t from = kBeforeF; from < line.size();) {
+        const void* hit = std::memchr(data + from, 'F', line.size() - from);
+        if (!hit) return;
+        const size_t f = size_t(static_cast<const char*>(hit) - data);
+        const size_t at = f - kBeforeF;
+        if (line.size() - at >= bare.size() && std::memcmp(data + at, bare.data(), bare.size()) == 0 && found(at)) return;
+        from = f + 1;
+    }
+}
+
+}  // namespace
+
+bool HasStartMarker(std::string_view line)
+{
+    // " ▼FROM▼" on a boundary: a blank that is no trail byte, then "▼FROM▼".
+    bool marked = false;
+    ForEachBareMarker(line, [&](size_t at) {
+        marked = at >= 1 && line[at - 1] == ' ' && !IsTrailAt(line, at - 1);
+        return marked;
+    });
+    return marked;
+}
 
 std::optional<std::string_view> PeriodStartText(std::string_view line)
 {
-    static const std::string bare = Sj("▼FROM▼");
-    size_t at = FindOnBoundary(line, bare);
-    if (at == std::string_view::npos) return std::nullopt;
-    return line.substr(at + bare.size()).substr(0, 8);
+    constexpr size_t kBareLength = 8;
+    std::optional<std::string_view> start;
+    ForEachBareMarker(line, [&](size_t at) {
+        if (IsTrailAt(line, at)) return false;
+        start = line.substr(at + kBareLength).substr(0, 8);
+        return true;
+    });
+    return start;
 }
 
 namespace {

@@ -52,30 +52,34 @@ size_t SortedLines::Add(std::string line)
     return size_t(at - lines_.begin());
 }
 
-void SortLines(std::vector<std::string>& lines)
+void StableSortLines(std::vector<LineSortItem>& items)
 {
-    // A file the program wrote is usually in order already, and scratch lists often are.
-    if (std::is_sorted(lines.begin(), lines.end(), [](const std::string& l, const std::string& r) { return LineLess(l, r); }))
-        return;
-    // Sort small fixed keys that hold the folded first 24 bytes, so most
-    // comparisons never touch the lines themselves; equal keys fall back to
-    // the full comparison. The keys order exactly as LineLess does: a shorter
-    // line padded with zeros never sorts after a longer one it begins.
+    const auto less = [](const LineSortItem& a, const LineSortItem& b) {
+        return a.group != b.group ? a.group < b.group : LineLess(a.text, b.text);
+    };
+    // A file the program wrote is usually in order already, and so are the
+    // lines a view gathers from it.
+    if (std::is_sorted(items.begin(), items.end(), less)) return;
+    // Sort small fixed keys that hold the group and the folded first 24 bytes,
+    // so most comparisons never touch the texts themselves; equal keys fall
+    // back to the full comparison. The keys order exactly as LineLess does: a
+    // shorter text padded with zeros never sorts after a longer one it begins.
     constexpr size_t kKeyBytes = 24;
     struct Key {
         std::uint64_t part[3];
+        std::uint32_t group;
         std::uint32_t index;
     };
-    std::vector<Key> keys(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    std::vector<Key> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string_view text = items[i].text;
         unsigned char folded[kKeyBytes] = {};
-        const size_t n = std::min(line.size(), kKeyBytes);
+        const size_t n = std::min(text.size(), kKeyBytes);
         for (size_t j = 0; j < n; ++j) {
-            const auto c = static_cast<unsigned char>(line[j]);
+            const auto c = static_cast<unsigned char>(text[j]);
             if (IsLeadByte(c)) {
                 folded[j] = c;
-                if (++j < n) folded[j] = static_cast<unsigned char>(line[j]);
+                if (++j < n) folded[j] = static_cast<unsigned char>(text[j]);
             } else {
                 folded[j] = FoldAscii(c);
             }
@@ -85,18 +89,34 @@ void SortLines(std::vector<std::string>& lines)
             key.part[p] = 0;
             for (size_t j = 0; j < 8; ++j) key.part[p] = (key.part[p] << 8) | folded[p * 8 + j];
         }
+        key.group = items[i].group;
         key.index = std::uint32_t(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [&lines](const Key& a, const Key& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&items](const Key& a, const Key& b) {
+        if (a.group != b.group) return a.group < b.group;
         for (size_t p = 0; p < 3; ++p)
             if (a.part[p] != b.part[p]) return a.part[p] < b.part[p];
-        return LineLess(lines[a.index], lines[b.index]);
+        return LineLess(items[a.index].text, items[b.index].text);
     });
+    std::vector<LineSortItem> sorted;
+    sorted.reserve(items.size());
+    for (const Key& k : keys) sorted.push_back(items[k.index]);
+    items = std::move(sorted);
+}
+
+void SortLines(std::vector<std::string>& lines)
+{
+    std::vector<LineSortItem> items(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) items[i] = {lines[i], 0, std::uint32_t(i)};
+    StableSortLines(items);
+    bool moved = false;
+    for (size_t i = 0; i < items.size() && !moved; ++i) moved = items[i].source != i;
+    if (!moved) return;
     // Copy the lines out in their new order, so that walking the list walks
     // memory in order too: every view reads every line several times.
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
-    for (const Key& k : keys) sorted.emplace_back(lines[k.index]);
+    for (const LineSortItem& item : items) sorted.emplace_back(item.text);
     lines = std::move(sorted);
 }
 
@@ -121,10 +141,7 @@ bool IsWellFormedLine(std::string_view line)
 Validation ValidateScheduleList(const std::vector<std::string>& lines)
 {
     Validation v;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (Column(lines[i], 9) == '*') ++v.hidden;
-        if (!IsWellFormedLine(lines[i])) v.wellFormed = false;
-    }
+    for (const auto& line : lines) v.Add(line);
     return v;
 }
 

@@ -2,6 +2,7 @@
 // The one store of entries while the program runs: CP932 lines kept in
 // ascending order as they enter (by load or add). A replaced line keeps its
 // index, so the list can be out of order until the next load.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,44 @@ bool LineLess(std::string_view a, std::string_view b);
 // Sorts lines into LineLess order, keeping lines that compare equal in the
 // order they came (so sorting equals adding them one by one).
 void SortLines(std::vector<std::string>& lines);
+
+// Something to put in list order without copying its text: by group first,
+// then by LineLess of the text.
+struct LineSortItem {
+    std::string_view text;
+    std::uint32_t group = 0;
+    std::uint32_t source = 0;  // the caller's own: where the text came from
+};
+// Sorts items by group, then text, keeping items that compare equal in the
+// order they came.
+void StableSortLines(std::vector<LineSortItem>& items);
+
+// Loading puts a file's lines in LineLess order and keeps the file's order
+// among lines that compare equal. This finds the first of some lines in that
+// order without sorting the file: offer the lines in file order.
+class FirstInLoadOrder {
+public:
+    void Offer(std::string_view line, size_t index)
+    {
+        if (!any_ || LineLess(line, line_)) {
+            any_ = true;
+            line_ = line;
+            index_ = index;
+        }
+    }
+    bool Any() const { return any_; }
+    // Whether the line at this place in the file loads before the first one
+    // offered (every line does when none was).
+    bool LoadsBefore(std::string_view line, size_t index) const
+    {
+        return !any_ || LineLess(line, line_) || (!LineLess(line_, line) && index < index_);
+    }
+
+private:
+    bool any_ = false;
+    std::string_view line_;
+    size_t index_ = 0;
+};
 
 // A list kept in LineLess order as lines enter it; used for the store and for
 // the sorted scratch lists of the views.
@@ -47,13 +86,21 @@ private:
 
 using ScheduleList = SortedLines;
 
+// Column 9 must be " " or "*", columns 12 and 14 blanks; nothing else is looked at here.
+bool IsWellFormedLine(std::string_view line);
+
 struct Validation {
     bool wellFormed = true;
     int hidden = 0;
+    // Takes one more line into account; returns whether it is well formed.
+    bool Add(std::string_view line)
+    {
+        if (line.size() >= 9 && line[8] == '*') ++hidden;
+        const bool good = IsWellFormedLine(line);
+        wellFormed = wellFormed && good;
+        return good;
+    }
 };
-
-// Column 9 must be " " or "*", columns 12 and 14 blanks; nothing else is looked at here.
-bool IsWellFormedLine(std::string_view line);
 Validation ValidateScheduleList(const std::vector<std::string>& lines);
 inline Validation ValidateScheduleList(const ScheduleList& list) { return ValidateScheduleList(list.Lines()); }
 

@@ -1,0 +1,212 @@
+// The terminal companion reads a data file's lines as the file holds them
+// and sorts only what a view shows. Whatever the file's order, both views
+// must come out byte for byte as from the store that loading the file gives,
+// bad lines included: each scan still stops at its first bad line in the
+// store's order.
+#include <algorithm>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "ViewFixture.h"
+#include "core/common/Bytes.h"
+#include "core/store/DataFile.h"
+#include "core/store/FileLines.h"
+#include "core/store/ScheduleLine.h"
+
+using namespace quendaris;
+using namespace quendaris::testing;
+using namespace std::chrono;
+
+namespace {
+
+std::vector<std::string> SplitOf(const FileLines& file)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < file.size(); ++i) out.emplace_back(file[i]);
+    return out;
+}
+
+// The file's lines in several orders: as loading sorts them, reversed, and
+// shuffled with fixed seeds.
+std::vector<std::vector<std::string>> Orders(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> sorted = lines;
+    SortLines(sorted);
+    std::vector<std::vector<std::string>> orders = {sorted, {sorted.rbegin(), sorted.rend()}, lines};
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::vector<std::string> shuffled = lines;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
+        orders.push_back(shuffled);
+    }
+    return orders;
+}
+
+}  // namespace
+
+TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
+{
+    std::vector<std::string> cases = {
+        "a\r\nb\r\n", "a\nb", "a\rb\r", "a\r\n\r\nb", "a\r\r\nb", "", "\n", "\r", "\r\n", "\n\r", "\r\r\n\n",
+        std::string("a\0b\n", 4),
+    };
+    // Line ends on both sides of the 16- and 64-byte blocks the search works in.
+    for (size_t at : {14, 15, 16, 17, 62, 63, 64, 65, 127, 128}) {
+        cases.push_back(std::string(at, 'x') + "\r\n" + std::string(70, 'y'));
+        cases.push_back(std::string(at, 'x') + "\r" + std::string(3, 'y') + "\n");
+        cases.push_back(std::string(at, 'x') + "\n\r" + std::string(at, 'z'));
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {  // lines of any length with every kind of line end
+        std::string bytes;
+        for (int n = int(random() % 300); n > 0; --n) bytes += "ab\r\n\x82"[random() % 5];
+        cases.push_back(bytes);
+    }
+    for (const auto& bytes : cases) EXPECT_EQ(SplitOf(FileLines(bytes)), SplitLines(bytes)) << ::testing::PrintToString(bytes);
+}
+
+TEST(FileLines, ReadsTheWholeFileOrTellsWhyNot)
+{
+    TestFolder dir;
+    dir.Write("Quendari.dat", "24/05/08 00 1 a\r\n@@/@@/W4 00 4 b");
+    const FileLinesRead read = ReadFileLines(dir.Path("Quendari.dat"));
+    EXPECT_TRUE(read.exists);
+    EXPECT_FALSE(read.error);
+    EXPECT_EQ(SplitOf(read.lines), (std::vector<std::string> {"24/05/08 00 1 a", "@@/@@/W4 00 4 b"}));
+
+    EXPECT_FALSE(ReadFileLines(dir.Path("none.dat")).exists);
+    const FileLinesRead folder = ReadFileLines(dir.Path());
+    EXPECT_TRUE(folder.exists);
+    EXPECT_EQ(folder.error.value_or(""), dir.Path() + ": Is a directory");
+    EXPECT_TRUE(folder.lines.empty());
+
+    FileBytes bytes;
+    EXPECT_EQ(ReadWholeRegularFile(dir.Path("Quendari.dat"), bytes, 20).error.value_or(""),
+              dir.Path("Quendari.dat") + ": File too large (over 0 MiB)");
+    EXPECT_TRUE(bytes.View().empty());
+}
+
+TEST(FileOrderViews, StartMarkerIsFoundAsBeforeByItsF)
+{
+    const std::string bare = Sj("▼FROM▼");
+    const std::string lines[] = {
+        "24/05/10 00 6 x" + StartMarker() + "24/05/07",
+        "24/05/10 00 6 x" + bare + "24/05/07",                            // no blank: a start date, but no period
+        "24/05/10 00 6 x" + bare + StartMarker() + "24/05/07",           // the start date follows the first one
+        "24/05/10 00 6 \x89" + StartMarker() + "24/05/07",               // the blank is a trail byte
+        "24/05/10 00 6 \x89\x81" + bare.substr(1) + "24/05/07",          // "▼" made of a trail byte
+        "24/05/10 00 6 F" + StartMarker().substr(0, 5) + "FF" + "24/05/07",  // a marker cut short
+        "@@/@@/F6 00 5 FROM" + StartMarker(),                            // at the very end, no date
+        StartMarker() + "24/05/07",
+        bare,
+        "FF",
+        "",
+    };
+    for (const auto& line : lines) {
+        EXPECT_EQ(HasStartMarker(line), FindOnBoundary(line, StartMarker()) != std::string_view::npos) << ToUtf8(line);
+        const size_t at = FindOnBoundary(line, bare);
+        const auto start = at == std::string_view::npos ? std::nullopt
+                                                        : std::optional(std::string_view(line).substr(at + bare.size()).substr(0, 8));
+        EXPECT_EQ(PeriodStartText(line), start) << ToUtf8(line);
+    }
+}
+
+TEST(FileOrderViews, SortingKeepsEqualLinesInTheirOrder)
+{
+    // Random lines of a few letters in both cases, digits and two-byte characters.
+    std::mt19937 random(11);
+    const std::string pieces[] = {"a", "A", "b", "B", "1", "@", "/", " ", "\x81\x41", "\x81\x61", "\x82\xA0", "z"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        for (int n = int(random() % 30); n > 0; --n) line += pieces[random() % std::size(pieces)];
+        lines.push_back(line);
+    }
+    std::vector<std::string> expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return LineLess(a, b); });
+    SortLines(lines);
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(FileOrderViews, BothViewsAsFromTheLoadedStoreInAnyOrder)
+{
+    struct Case {
+        const char* what;
+        year_month_day today;
+        std::vector<std::string> lines;
+        bool badFormat;  // some scan meets a line it cannot evaluate
+    } cases[] = {
+        {"every kind, hidden lines, duplicates and lines equal but for case",
+         2024y / 5 / 8,
+         {
+             "24/05/08 00 1 a", "24/05/08 00 1 A", "24/05/08 00 1 a", "24/05/09 00 1 明日", "24/05/15 00 1 来週",
+             "24/05/13 10 1 会議", "24/05/13 10 1 会議", "24/05/13 10 1 b", "24/05/13 10 1 B", "24/05/20 15 1 先",
+             "@@/05/08 00 2 記念", "@@/05/11 05 2 花", "@@/05/11*05 2 隠し", "@@/12/31 20 2 大晦日",
+             "@@/@@/08 00 3 月例", "@@/@@/10 05 3 給料", "@@/@@/03 10 3 月初", "@@/@@/31 05 3 月末",
+             "@@/@@/W4 00 4 ゴミ", "@@/@@/w4 00 4 小文字", "@@/@@/W4*00 4 隠しゴミ", "@@/@@/B4 00 5 第二水曜",
+             "24/05/10 02 6 出張 ▼FROM▼24/05/07", "24/05/12 02 6 trip ▼FROM▼24/05/07",  // shown alike today
+             "24/05/11 02 6 TRIP ▼FROM▼24/05/07", "24/05/09 02 6 Trip ▼FROM▼24/05/07",  //   but for case
+             "24/05/12 00 6 出張 ▼FROM▼24/05/01", "24/05/20 03 6 旅 ▼FROM▼24/05/10", "24/05/08 00 6 end ▼FROM▼24/05/08",
+             "24/05/08 00 7 七", "24/05/08 00 1 x ▼from▼24/05/01", "24/05/12 00 4 印 ▼FROM▼24/05/01",
+         },
+         false},
+        {"a kind that is no number between taken lines",
+         2024y / 5 / 8,
+         {"24/05/08 00 1 歯医者", "@@/05/08 00 2 記念", "@@/@@/08 00 X 壊れ", "@@/@@/W4 00 4 ゴミ", "@@/@@/08 00 x 小文字も",
+          "24/05/10 03 1 会議", "24/05/20 00 6 旅 ▼FROM▼24/05/01", "@@/@@/W4 00 4 a"},
+         true},
+        {"a bad line for each scan at a different place",
+         2024y / 5 / 8,
+         {"24/05/08 00 1 歯医者", "24/05/09 05 1 会議", "24/05/20 00 6 旅 ▼FROM▼24/13/01", "24/05/31 00 6 遠足 ▼FROM▼24/05/01",
+          "2X/05/09 03 1 壊れ", "@@/05/08 00 2 記念", "@@/05/10 05 2 花", "@@/@@/W4 00 4 ゴミ", "24/02/30 05 1 ない日",
+          "00/05/09 05 1 千年", "99/05/09 05 1 前世紀", "24/05/12 0X 1 日数"},
+         true},
+        {"a bad line equal but for case to a good one: the file's order decides",
+         2024y / 5 / 8,
+         {"24/05/20 05 6 x ▼from▼24/05/10", "24/05/20 05 6 X ▼FROM▼24/05/10", "24/05/20 05 6 x ▼FROM▼24/05/10",
+          "24/05/11 05 1 会議", "@@/@@/10 05 3 月例"},
+         true},
+        {"a one-off entry that is no calendar day stops the week's stored entries",
+         2024y / 5 / 8,
+         {"24/05/09 00 1 明日", "24/05/10 00 1 金曜", "24/05/32 00 1 壊れ", "@@/05/11 00 2 記念", "@@/@@/12 00 3 月例",
+          "24/05/14 00 1 火曜", "24/05/33 00 1 もう一つ"},
+         true},
+        {"year's end: January entries of the next year", 2024y / 12 / 28,
+         {"@@/01/02 00 2 年始", "@@/01/03 10 2 年始め", "@@/@@/02 05 3 月初", "25/01/03 08 1 仕事始め", "24/12/29 00 1 大掃除",
+          "25/01/02 00 6 休み ▼FROM▼24/12/28"},
+         false},
+        {"a line of a bad layout lists nothing but counts the hidden ones",
+         2024y / 5 / 8,
+         {"24/05/08 00 1 歯医者", "@@/@@/W4*00 4 隠し", "24/05/08#00 1 形式", "@@/@@/W4 00 4 ゴミ"},
+         true},
+        {"an empty line", 2024y / 5 / 8, {"24/05/08 00 1 歯医者", ""}, true},
+        {"no lines at all", 2024y / 5 / 8, {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> cp932;
+        for (const auto& line : c.lines) cp932.push_back(Sj(line));
+        bool sawBadFormat = false;
+        for (const auto& order : Orders(cp932)) {
+            const FileLines file(JoinLines(order));
+            ScheduleList store;
+            store.Assign(order);  // as loading the file does
+            for (bool startInWeek : {false, true}) {
+                ViewFixture fx;
+                fx.today = c.today;
+                fx.builtIns = true;
+                fx.settings.STARTWK = startInWeek;
+                fx.settings.BRTHDAY = "90/05/09";
+                for (auto build : {BuildTodayList, BuildWeekList}) {
+                    const ViewResult expected = fx.Run(build, store);
+                    const ViewResult got = fx.Run(build, file);
+                    EXPECT_TRUE(got == expected) << c.what << "\nfile:  " << ::testing::PrintToString(Utf8(order))
+                                                 << "\nstore: " << ::testing::PrintToString(Rows(expected))
+                                                 << "\nfile:  " << ::testing::PrintToString(Rows(got));
+                    sawBadFormat = sawBadFormat || std::count(got.messages.begin(), got.messages.end(), BadFormatMessage()) > 0;
+                }
+            }
+        }
+        EXPECT_EQ(sawBadFormat, c.badFormat) << c.what;
+    }
+}
