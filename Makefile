@@ -52,7 +52,9 @@ run: install
 test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# remind is only a yardstick for the terminal companion's speed.
 bench: build
+	@WITH_BENCH=1 bash scripts/install-deps.sh
 	$(BUILD_DIR)/bench/quendaris-bench
 	$(BUILD_DIR)/bench/quendaris-bench-ui
 

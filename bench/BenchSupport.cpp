@@ -200,7 +200,8 @@ bool ReadWhole(const std::string& path, std::string& bytes)
 double MegaBytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 
-std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::string>& args)
+std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::string>& args, const std::string& outPath,
+                               const std::string& errPath)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(cli.c_str()));
@@ -213,10 +214,11 @@ std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::st
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
         DieWithParent(parent);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(cli.c_str(), argv.data());
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execvp(cli.c_str(), argv.data());
         _exit(127);
     }
     gChild = pid;
@@ -230,6 +232,20 @@ std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::st
     run.peakMb = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     run.status = status;
     return run;
+}
+
+bool HasProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t from = 0; from <= dirs.size();) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        from = to + 1;
+    }
+    return false;
 }
 
 }  // namespace quendaris::bench

@@ -32,7 +32,7 @@ struct Config {
     size_t cliLines = 1'000'000;    // the terminal companion on a very large file
     int storeRuns = 7;
     int viewRuns = 9;
-    int cliRuns = 3;
+    int cliRuns = 9;
     int kills = 1000;               // kills during saves
     double killBudgetS = 75;        // the kill loop stops early past this, so a busy machine still finishes
     bool quick = false;
@@ -102,7 +102,13 @@ struct ChildRun {
     double peakMb = 0;
     int status = 0;
 };
-// Runs a program with its output thrown away; wall time and peak memory.
-std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::string>& args);
+// Runs a program (a path, or a name looked up in PATH) with its output
+// thrown away or written to the given files; wall time and peak memory. The
+// peak counts what this process held when it forked, which the child
+// inherits until it starts the program: run children while this one is small.
+std::optional<ChildRun> RunCli(const std::string& cli, const std::vector<std::string>& args,
+                               const std::string& outPath = "/dev/null", const std::string& errPath = "/dev/null");
+// Whether a program of that name is in PATH.
+bool HasProgram(const std::string& name);
 
 }  // namespace quendaris::bench

@@ -17,6 +17,7 @@ packages=(
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 [ "${WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
+[ "${WITH_BENCH:-0}" = 1 ] && packages+=(remind)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/eval/View.h"
 #include "core/shell/AppState.h"
 #include "core/shell/Clock.h"
 #include "core/shell/InstanceGuard.h"
+#include "core/store/FileLines.h"
 
 namespace quendaris::cli {
 
@@ -35,6 +37,21 @@ struct CliContext {
     // (settings read when present; the store is not loaded). An exit status
     // when the folder cannot be used.
     std::optional<int> OpenFolder();
+
+    // The data file's lines, the file mapped into memory: should another
+    // program shorten it meanwhile, the command ends with exit status 2 and
+    // a message instead of a crash.
+    FileLinesRead ReadDataFile() const;
+
+    // For commands that show a view: reads the data file's lines as the file
+    // holds them (the views sort only the lines they show, so a huge file is
+    // never sorted whole) and fills the built-in events. An exit status when
+    // the file exists but cannot be read.
+    std::optional<int> ReadScheduleForViews();
+    // What the views read, once ReadScheduleForViews has run.
+    ViewInputs ViewsInputs() const { return {scheduleLines, state.today, state.settings, state.builtIns, *clock, noRows}; }
+    FileLines scheduleLines;
+    std::vector<ViewRow> noRows;  // a terminal shows no earlier list
 
     // For commands that write: the program's single-instance lock, held until
     // the process ends, so the window can never save an older list over this

@@ -35,10 +35,8 @@ int RunGreeting(CliContext& ctx)
 
     // The greeting counts the lines of today's view, built as at start-up.
     AppState& state = ctx.state;
-    if (auto error = LoadSchedule(state)) return Fail(*error);
-    FillBuiltInEvents(state);
-    const std::vector<ViewRow> previous;
-    const ViewResult view = BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous});
+    if (auto rc = ctx.ReadScheduleForViews()) return *rc;
+    const ViewResult view = BuildTodayList(ctx.ViewsInputs());
 
     const int tone = toneOption ? std::stoi(*toneOption) : state.settings.USEMESG;
     std::optional<std::string> greeting;

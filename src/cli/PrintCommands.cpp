@@ -20,11 +20,8 @@ int RunPrint(CliContext& ctx)
     if (auto rc = ctx.OpenFolder()) return *rc;
 
     AppState& state = ctx.state;
-    if (auto error = LoadSchedule(state)) return Fail(*error);
-    FillBuiltInEvents(state);
-    const std::vector<ViewRow> previous;
-    const ViewResult view =
-        BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous});
+    if (auto rc = ctx.ReadScheduleForViews()) return *rc;
+    const ViewResult view = BuildTodayList(ctx.ViewsInputs());
     std::vector<std::string> messages = view.messages;
     if (view.rows.empty()) {
         messages.push_back(Sj("今日は予定がありません"));

@@ -8,7 +8,7 @@
 #include "core/eval/LineCheck.h"
 #include "core/eval/TodayView.h"
 #include "core/eval/WeekView.h"
-#include "core/store/DataFile.h"
+#include "core/store/FileLines.h"
 #include "core/store/ScheduleList.h"
 
 namespace quendaris::cli {
@@ -22,17 +22,17 @@ int RunCheck(CliContext& ctx)
     if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
     if (auto rc = ctx.OpenFolder()) return *rc;
 
-    auto read = ReadTextLines(ctx.state.paths.data);
+    const FileLinesRead read = ctx.ReadDataFile();
     if (read.error) return Fail(*read.error);
-    bool fine = true;
-    for (size_t i = 0; i < read.lines.size(); ++i) {
-        for (const auto& problem : LineProblems(read.lines[i])) {
-            std::cerr << "Quendari.dat:" << i + 1 << ": " << problem << '\n';
-            fine = false;
-        }
-    }
-    std::cout << "hidden: " << ValidateScheduleList(read.lines).hidden << '\n';
-    return fine ? 0 : 1;
+    std::string problems;
+    Validation check;
+    read.lines.ForEach([&](size_t i, std::string_view line) {
+        check.Add(line);
+        for (const auto& problem : LineProblems(line)) problems += "Quendari.dat:" + std::to_string(i + 1) + ": " + problem + '\n';
+    });
+    std::cerr << problems;
+    std::cout << "hidden: " << check.hidden << '\n';
+    return problems.empty() ? 0 : 1;
 }
 
 // today, week, and heading today|week.
@@ -51,23 +51,26 @@ int RunView(CliContext& ctx)
     }
     if (auto rc = ctx.OpenFolder()) return *rc;
 
-    AppState& state = ctx.state;
-    if (auto error = LoadSchedule(state)) return Fail(*error);
-    FillBuiltInEvents(state);
-    const std::vector<ViewRow> previous;
-    const ViewInputs in{state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous};
+    if (auto rc = ctx.ReadScheduleForViews()) return *rc;
     const bool week = ctx.command == "week" || (heading && (*positional)[0] == "week");
-    const ViewResult view = week ? BuildWeekList(in) : BuildTodayList(in);
+    const ViewResult view = week ? BuildWeekList(ctx.ViewsInputs()) : BuildTodayList(ctx.ViewsInputs());
+    // Converted a batch of lines at a time: tabs and line ends are never part
+    // of a two-byte character, so this gives what converting row by row gives.
     std::string out;
+    const auto flush = [&] {
+        WriteOut(ToUtf8(out));
+        out.clear();
+    };
     if (heading) {
-        out = ToUtf8(view.heading) + '\n';
+        out = view.heading + '\n';
     } else {
         for (const auto& row : view.rows) {
-            if (ctx.headers) out += ToUtf8(row.head) + '\t';
-            out += ToUtf8(row.text) + '\n';
+            if (ctx.headers) out.append(row.head).append(1, '\t');
+            out.append(row.text).append(1, '\n');
+            if (out.size() >= 65536) flush();
         }
     }
-    WriteOut(out);
+    flush();
     PrintMessages(view.messages);
     return view.messages.empty() ? 0 : 1;
 }

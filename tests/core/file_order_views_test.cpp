@@ -24,7 +24,11 @@ namespace {
 std::vector<std::string> SplitOf(const FileLines& file)
 {
     std::vector<std::string> out;
-    for (size_t i = 0; i < file.size(); ++i) out.emplace_back(file[i]);
+    file.ForEach([&](size_t index, std::string_view line) {
+        EXPECT_EQ(index, out.size());
+        out.emplace_back(line);
+    });
+    EXPECT_EQ(file.empty(), out.empty());
     return out;
 }
 

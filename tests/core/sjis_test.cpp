@@ -26,3 +26,19 @@ TEST(Sjis, TypedTextThatCp932CannotHoldIsRefused)
     EXPECT_FALSE(EncodeCp932("😀").has_value());
     EXPECT_EQ(EncodeCp932("ゴミ出し").value(), Sj("ゴミ出し"));
 }
+
+TEST(Sjis, LongTextsDecodeAsIconvDoesByteForByte)
+{
+    // Every one- and two-byte sequence, each with a byte before and after so
+    // that a lead byte meets every kind of neighbour, all in one long text.
+    std::string all;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) all += std::string{'x', char(a), char(b), '\n'};
+    ASSERT_GT(all.size(), 16384u);
+    EXPECT_TRUE(ToUtf8(all) == ToUtf8ByIconv(all));
+    // Lead bytes at the very end, and runs of them.
+    for (const std::string tail : {"\x81", "\x81\x81", "\x81\x81\x81", "\xFC", "\xA0"}) {
+        const std::string text = std::string(20000, 'a') + tail;
+        EXPECT_EQ(ToUtf8(text), ToUtf8ByIconv(text)) << ::testing::PrintToString(tail);
+    }
+}

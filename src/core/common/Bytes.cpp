@@ -18,7 +18,7 @@ size_t FindOnBoundary(std::string_view text, std::string_view needle)
     return std::string_view::npos;
 }
 
-std::optional<int> ReadNumber(std::string_view text)
+std::optional<int> ReadLongNumber(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;

@@ -35,7 +35,15 @@ size_t FindOnBoundary(std::string_view text, std::string_view needle);
 
 // A whole decimal number as the program reads typed and stored numbers:
 // leading blanks allowed, an optional sign, at least one digit, nothing after.
-std::optional<int> ReadNumber(std::string_view text);
+std::optional<int> ReadLongNumber(std::string_view text);
+inline std::optional<int> ReadNumber(std::string_view text)
+{
+    // The stored fields are one or two digits: read those here, at once.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() == 1 && digit(text[0])) return text[0] - '0';
+    if (text.size() == 2 && digit(text[0]) && digit(text[1])) return (text[0] - '0') * 10 + (text[1] - '0');
+    return ReadLongNumber(text);
+}
 
 // A field of ASCII digits only, between minDigits and maxDigits long (no
 // blank, no sign): how every date part of the program's files is read.

@@ -1,12 +1,14 @@
 #include "core/common/FileRead.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quendaris {
@@ -71,6 +73,48 @@ private:
 
 }  // namespace
 
+FileBytes::FileBytes(size_t capacity) : data_(capacity ? new char[capacity] : nullptr), capacity_(capacity) {}
+
+FileBytes FileBytes::Mapped(char* data, size_t size)
+{
+    FileBytes bytes;
+    bytes.data_ = data;
+    bytes.size_ = bytes.capacity_ = size;
+    bytes.mapped_ = true;
+    return bytes;
+}
+
+FileBytes::FileBytes(std::string_view bytes) : FileBytes(bytes.size())
+{
+    if (!bytes.empty()) bytes.copy(data_, bytes.size());
+    size_ = bytes.size();
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes() { Release(); }
+
+void FileBytes::Release()
+{
+    if (mapped_)
+        munmap(data_, capacity_);
+    else
+        delete[] data_;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    mapped_ = false;
+}
+
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes)
 {
     FileReadResult result;
@@ -99,25 +143,21 @@ FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, s
     bytes = {};
     const OpenFile file(path, maxBytes, result);
     if (file.fd() < 0 || result.error) return result;
-    // One byte more than the file holds, so that growth shows at once; the
-    // buffer is not cleared first, since every byte kept is read into it.
-    size_t capacity = size_t(file.Size()) + 1;
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    // One byte more than the file holds, so that growth shows at once.
+    FileBytes buffer(size_t(file.Size()) + 1);
     size_t used = 0;
     for (;;) {
-        if (used == capacity) {
+        if (used == buffer.Capacity()) {
             // The file grew while it was read.
-            if (std::uint64_t(capacity) >= maxBytes + 1) {
+            if (std::uint64_t(used) >= maxBytes + 1) {
                 result.error = file.TooLarge();
                 return result;
             }
-            const size_t larger = size_t(std::min<std::uint64_t>(std::uint64_t(capacity) * 2, maxBytes + 1));
-            auto grown = std::make_unique_for_overwrite<char[]>(larger);
-            std::memcpy(grown.get(), data.get(), used);
-            data = std::move(grown);
-            capacity = larger;
+            FileBytes grown(size_t(std::min<std::uint64_t>(std::uint64_t(used) * 2, maxBytes + 1)));
+            std::memcpy(grown.Data(), buffer.Data(), used);
+            buffer = std::move(grown);
         }
-        const ssize_t n = file.Read(data.get() + used, capacity - used, result);
+        const ssize_t n = file.Read(buffer.Data() + used, buffer.Capacity() - used, result);
         if (n < 0) return result;
         if (n == 0) break;
         used += size_t(n);
@@ -126,8 +166,27 @@ FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, s
             return result;
         }
     }
-    bytes = FileBytes(std::move(data), used);
+    buffer.SetSize(used);
+    bytes = std::move(buffer);
     return result;
+}
+
+FileReadResult MapWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes)
+{
+    FileReadResult result;
+    bytes = {};
+    {
+        const OpenFile file(path, maxBytes, result);
+        if (file.fd() < 0 || result.error) return result;
+        if (file.Size() == 0) return result;
+        void* p = mmap(nullptr, size_t(file.Size()), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.fd(), 0);
+        if (p != MAP_FAILED) {
+            bytes = FileBytes::Mapped(static_cast<char*>(p), size_t(file.Size()));
+            return result;
+        }
+    }
+    // A file system that cannot map files: read it.
+    return ReadWholeRegularFile(path, bytes, maxBytes);
 }
 
 }  // namespace quendaris

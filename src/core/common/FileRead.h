@@ -5,7 +5,6 @@
 // exhausted memory.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,25 +24,39 @@ struct FileReadResult {
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk,
                                std::uint64_t maxBytes = kMaxFileBytes);
 
-// A whole file's bytes in one buffer that was never cleared first: reading a
-// large file then costs one copy and no more.
+// A whole file's bytes in one buffer: read into memory of its own, or the
+// file itself mapped into memory, which costs no copy and no fresh memory.
 class FileBytes {
 public:
     FileBytes() = default;
-    FileBytes(std::unique_ptr<char[]> data, size_t size) : data_(std::move(data)), size_(size) {}
-    explicit FileBytes(std::string_view bytes) : data_(std::make_unique_for_overwrite<char[]>(bytes.size())), size_(bytes.size())
-    {
-        if (size_) bytes.copy(data_.get(), size_);
-    }
-    std::string_view View() const { return {data_.get(), size_}; }
+    explicit FileBytes(std::string_view bytes);
+    explicit FileBytes(size_t capacity);  // room for that many bytes, none used yet
+    static FileBytes Mapped(char* data, size_t size);  // takes over a mapping of a file
+    FileBytes(FileBytes&& other) noexcept { *this = std::move(other); }
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+
+    std::string_view View() const { return {data_, size_}; }
+    char* Data() { return data_; }
+    size_t Capacity() const { return capacity_; }
+    void SetSize(size_t size) { size_ = size; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    void Release();
+    char* data_ = nullptr;
     size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool mapped_ = false;
 };
 
 // Reads the whole file at once with the same checks; `bytes` is left empty
 // when the file is missing or cannot be read.
 FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes = kMaxFileBytes);
+
+// The same, mapping the file into memory where the system can, else reading
+// it. A mapped file that another program shortens while it is read raises
+// SIGBUS when a page past its new end is read; a program that maps its
+// files must handle that signal.
+FileReadResult MapWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes = kMaxFileBytes);
 
 }  // namespace quendaris

@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace quendaris {
 namespace {
@@ -46,6 +48,15 @@ public:
         iconv(cd_, nullptr, nullptr, &o, &oLeft);
         out.append(buf, size_t(o - buf));
         return true;
+    }
+
+    // Runs f(descriptor) alone, for callers that convert piece by piece.
+    template <class F>
+    void Use(F f)
+    {
+        std::lock_guard lock(mutex_);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        f(cd_);
     }
 
 private:
@@ -97,7 +108,7 @@ std::optional<std::string> EncodeCp932(std::string_view utf8)
     return out;
 }
 
-std::string ToUtf8(std::string_view cp932)
+std::string ToUtf8ByIconv(std::string_view cp932)
 {
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
@@ -107,6 +118,103 @@ std::string ToUtf8(std::string_view cp932)
         --left;
         return true;
     });
+    return out;
+}
+
+namespace {
+
+// What iconv makes of every CP932 code, asked once, code by code: a long
+// text then converts by looking its codes up, several times faster than
+// iconv goes through it, with the same result.
+class DecodeTable {
+public:
+    static const DecodeTable& Get()
+    {
+        static const DecodeTable table;
+        return table;
+    }
+
+    void Append(std::string_view cp932, std::string& out) const
+    {
+        static const Code replacement = {{'\xEF', '\xBF', '\xBD', 0}, 3};
+        const auto* in = reinterpret_cast<const unsigned char*>(cp932.data());
+        const size_t n = cp932.size();
+        char buf[8192];
+        size_t used = 0;
+        for (size_t i = 0; i < n;) {
+            const Code* code = &single_[in[i]];
+            size_t step = 1;
+            if (const int row = leadRow_[in[i]]; row >= 0) {
+                // A lead byte: a whole pair, or U+FFFD for the lead byte alone, as iconv does.
+                code = &replacement;
+                if (i + 1 < n && pairs_[size_t(row) * 256 + in[i + 1]].length) {
+                    code = &pairs_[size_t(row) * 256 + in[i + 1]];
+                    step = 2;
+                }
+            } else if (!code->length) {
+                code = &replacement;
+            }
+            std::memcpy(buf + used, code->bytes, sizeof code->bytes);
+            used += code->length;
+            if (used > sizeof buf - sizeof code->bytes) {
+                out.append(buf, used);
+                used = 0;
+            }
+            i += step;
+        }
+        out.append(buf, used);
+    }
+
+private:
+    struct Code {
+        char bytes[4];
+        unsigned char length;  // 0: no code
+    };
+
+    DecodeTable()
+    {
+        FromCp932().Use([&](iconv_t cd) {
+            const auto convert = [&](const unsigned char* bytes, size_t n, Code& code) {
+                char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+                size_t inLeft = n;
+                char* o = code.bytes;
+                size_t oLeft = sizeof code.bytes;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+                const int error = r == size_t(-1) ? errno : 0;
+                code.length = error == 0 && inLeft == 0 ? static_cast<unsigned char>(o - code.bytes) : 0;
+                return error;
+            };
+            for (int b = 0; b < 256; ++b) {
+                const unsigned char byte = static_cast<unsigned char>(b);
+                leadRow_[b] = -1;
+                // An incomplete code: the first byte of a pair.
+                if (convert(&byte, 1, single_[b]) != EINVAL) continue;
+                leadRow_[b] = int(pairs_.size() / 256);
+                pairs_.resize(pairs_.size() + 256);
+                for (int t = 0; t < 256; ++t) {
+                    const unsigned char pair[2] = {byte, static_cast<unsigned char>(t)};
+                    convert(pair, 2, pairs_[size_t(leadRow_[b]) * 256 + size_t(t)]);
+                }
+            }
+        });
+    }
+
+    Code single_[256] {};
+    int leadRow_[256] {};
+    std::vector<Code> pairs_;
+};
+
+}  // namespace
+
+std::string ToUtf8(std::string_view cp932)
+{
+    // Below this, asking iconv costs less than building the table once.
+    constexpr size_t kTableFrom = 16384;
+    if (cp932.size() < kTableFrom) return ToUtf8ByIconv(cp932);
+    std::string out;
+    out.reserve(cp932.size() * 3 / 2);
+    DecodeTable::Get().Append(cp932, out);
     return out;
 }
 

@@ -18,6 +18,9 @@ std::optional<std::string> EncodeCp932(std::string_view utf8);
 // CP932 -> UTF-8 for display. Bytes that are not valid CP932 show as U+FFFD;
 // the stored bytes are never changed by this.
 std::string ToUtf8(std::string_view cp932);
+// The same, through iconv for every byte: what ToUtf8 does for short texts,
+// and what it gives for long ones too.
+std::string ToUtf8ByIconv(std::string_view cp932);
 
 // True when byte b starts a two-byte CP932 character.
 constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -45,15 +45,16 @@ class TodayRules {
 public:
     explicit TodayRules(const Today& today) : today_(today), todayShort_(today.text.substr(2, 8)) {}
 
-    LineVerdicts Judge(std::string_view line) const
+    // mayHoldMarker false: the line is known to hold no "▼FROM▼" at all.
+    LineVerdicts Judge(std::string_view line, bool mayHoldMarker = true) const
     {
         LineVerdicts v;
         const bool hidden = ScheduleLine::IsHidden(line);
+        const StartMarkerFacts marker = mayHoldMarker ? ReadStartMarker(line) : StartMarkerFacts{};
         // A line with the start marker is a period whatever its kind: listed by AddPeriodEntries only.
-        const bool marked = HasStartMarker(line);
-        if (!hidden && !marked) v.due = FromDue(IsDueToday(line, today_));
-        if (marked) JudgePeriod(line, v);
-        if (!hidden) JudgeNotice(line, v);
+        if (!hidden && !marker.marked) v.due = FromDue(IsDueToday(line, today_));
+        if (marker.marked) JudgePeriod(line, marker.startText, v);
+        if (!hidden) JudgeNotice(line, marker.startText, v);
         return v;
     }
 
@@ -66,9 +67,8 @@ public:
     }
 
 private:
-    void JudgePeriod(std::string_view line, LineVerdicts& v) const
+    void JudgePeriod(std::string_view line, std::optional<std::string_view> startText, LineVerdicts& v) const
     {
-        auto startText = PeriodStartText(line);
         auto start = startText ? ReadStoredDate(*startText) : std::nullopt;
         auto end = ReadStoredDate(ScheduleLine::DateKey(line));
         if (!start || !end) {
@@ -80,7 +80,7 @@ private:
         v.period = FromDue(IsDueToday(PeriodShown(ScheduleLine::Header(line), v.coversToday), today_));
     }
 
-    void JudgeNotice(std::string_view line, LineVerdicts& v) const
+    void JudgeNotice(std::string_view line, std::optional<std::string_view> startText, LineVerdicts& v) const
     {
         auto lead = ReadNumber(ScheduleLine::LeadDays(line));
         if (!lead) {
@@ -94,7 +94,7 @@ private:
             return;
         }
         bool failed = false;
-        auto date = NoticeDate(line, *kind, failed);
+        auto date = NoticeDate(line, *kind, startText, failed);
         if (failed) {
             v.notice = Verdict::Fail;
             return;
@@ -108,14 +108,15 @@ private:
     }
 
     // The day an advance notice counts down to; failed is set for an
-    // unreadable one-off or period date.
-    std::optional<year_month_day> NoticeDate(std::string_view line, int kind, bool& failed) const
+    // unreadable one-off or period date. startText: the line's PeriodStartText.
+    std::optional<year_month_day> NoticeDate(std::string_view line, int kind, std::optional<std::string_view> startText,
+                                             bool& failed) const
     {
         const int year = int(today_.date.year());
         switch (kind) {
         case 1:
         case 6: {
-            std::optional<std::string_view> text = kind == 1 ? std::optional(ScheduleLine::DateKey(line)) : PeriodStartText(line);
+            const std::optional<std::string_view> text = kind == 1 ? std::optional(ScheduleLine::DateKey(line)) : startText;
             auto date = text ? ReadStoredDate(*text) : std::nullopt;
             failed = !date;
             return date;
@@ -146,23 +147,25 @@ private:
 // it stopped at a line it could not evaluate.
 struct Section {
     struct Taken {
-        std::uint32_t place;
+        std::string_view line;
+        size_t place;
         int detail;  // a period: covers today; a notice: days ahead
     };
     std::vector<Taken> taken;
     bool stopped = false;
 
     // In store order: the scan stops at the first failure.
-    void Scan(Verdict v, size_t place, int detail)
+    void Scan(Verdict v, std::string_view line, size_t place, int detail)
     {
         if (stopped) return;
         if (v == Verdict::Fail) stopped = true;
-        if (v == Verdict::Take) taken.push_back({std::uint32_t(place), detail});
+        if (v == Verdict::Take) taken.push_back({line, place, detail});
     }
 };
 
 struct Sections {
     Section due, period, notice;
+    std::vector<char> copies;  // what the sections took from a file
 };
 
 // The store read in its own order, each section stopping at its own first failure.
@@ -170,10 +173,11 @@ Sections ScanStore(const ScheduleList& store, const TodayRules& rules)
 {
     Sections s;
     for (size_t i = 0; i < store.size() && !(s.due.stopped && s.period.stopped && s.notice.stopped); ++i) {
-        const LineVerdicts v = rules.Judge(store[i]);
-        s.due.Scan(v.due, i, 0);
-        s.period.Scan(v.period, i, v.coversToday);
-        s.notice.Scan(v.notice, i, v.daysAhead);
+        const std::string_view line = store[i];
+        const LineVerdicts v = rules.Judge(line);
+        s.due.Scan(v.due, line, i, 0);
+        s.period.Scan(v.period, line, i, v.coversToday);
+        s.notice.Scan(v.notice, line, i, v.daysAhead);
     }
     return s;
 }
@@ -186,27 +190,34 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
 {
     Sections s;
     FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
-    for (size_t i = 0; i < file.size(); ++i) {
-        const std::string_view line = file[i];
+    const std::string_view text = file.Text();
+    size_t marker = FindMarkerText(text, 0);
+    file.ForEach([&](size_t i, std::string_view line) {
         check.Add(line);
-        if (!check.wellFormed) continue;  // nothing will be listed; the hidden count still matters
-        const LineVerdicts v = rules.Judge(line);
+        if (!check.wellFormed) return;  // nothing will be listed; the hidden count still matters
+        const size_t at = size_t(line.data() - text.data());
+        while (marker < at) marker = FindMarkerText(text, marker + 1);
+        const LineVerdicts v = rules.Judge(line, marker != std::string_view::npos && marker < at + line.size());
         const auto take = [&](Verdict verdict, Section& section, FirstInLoadOrder& failure, int detail) {
-            if (verdict == Verdict::Take) section.taken.push_back({std::uint32_t(i), detail});
+            if (verdict == Verdict::Take) section.taken.push_back({line, i, detail});
             if (verdict == Verdict::Fail) failure.Offer(line, i);
         };
         take(v.due, s.due, dueFailure, 0);
         take(v.period, s.period, periodFailure, v.coversToday);
         take(v.notice, s.notice, noticeFailure, v.daysAhead);
-    }
+    });
     const auto cut = [&](Section& section, const FirstInLoadOrder& failure) {
         if (!failure.Any()) return;
         section.stopped = true;
-        std::erase_if(section.taken, [&](const Section::Taken& t) { return !failure.LoadsBefore(file[t.place], t.place); });
+        std::erase_if(section.taken, [&](const Section::Taken& t) { return !failure.LoadsBefore(t.line, t.place); });
     };
     cut(s.due, dueFailure);
     cut(s.period, periodFailure);
     cut(s.notice, noticeFailure);
+    std::vector<std::string_view*> taken;
+    for (Section* section : {&s.due, &s.period, &s.notice})
+        for (auto& t : section->taken) taken.push_back(&t.line);
+    CopyTogether(taken, s.copies);
     return s;
 }
 
@@ -227,11 +238,9 @@ public:
             sections = ScanFile(*in_.schedule.File(), rules_, check);
         }
         if (!check.wellFormed) return check;
+        rows_.reserve(in_.builtIns.size() + sections.due.taken.size() + sections.period.taken.size() + sections.notice.taken.size() + 2);
         if (!in_.settings.ONEVENT) AddBuiltInEventsToday();
-        if (const ScheduleList* store = in_.schedule.Store())
-            AddScanned(sections, *store, false);
-        else
-            AddScanned(sections, *in_.schedule.File(), true);
+        AddScanned(sections, in_.schedule.File() != nullptr);
         AddNewYearAndBirthday();
         return check;
     }
@@ -247,12 +256,11 @@ private:
     // Each section lists what it took in the order of TempListBox, the sorted
     // scratch list; lines that sort alike keep the order of the store, which
     // for a file's lines is their load order.
-    template <class Lines>
-    void AddScanned(const Sections& s, const Lines& lines, bool loadOrder)
+    void AddScanned(const Sections& s, bool loadOrder)
     {
         // AddDueEntries
         std::vector<LineSortItem> items;
-        for (const auto& t : s.due.taken) items.push_back({lines[t.place], 0, t.place});
+        for (const auto& t : s.due.taken) items.push_back({t.line, 0, 0});
         StableSortLines(items);
         for (const auto& item : items) AddRow(rows_, ScheduleLine::Header(item.text), ScheduleLine::Body(item.text));
         if (s.due.stopped) messages_.push_back(BadFormatMessage());
@@ -261,7 +269,7 @@ private:
         // that are shown alike keep the order of their stored lines.
         const auto& periods = s.period.taken;
         items.clear();
-        for (size_t j = 0; j < periods.size(); ++j) items.push_back({lines[periods[j].place], 0, std::uint32_t(j)});
+        for (size_t j = 0; j < periods.size(); ++j) items.push_back({periods[j].line, 0, std::uint32_t(j)});
         if (loadOrder) StableSortLines(items);  // the store's order among them
         std::vector<std::string> shown;
         shown.reserve(items.size());  // the items point into these strings
@@ -278,11 +286,16 @@ private:
         static const std::string open = Sj("[後");
         static const std::string close = Sj("日] ");
         items.clear();
-        for (const auto& t : s.notice.taken) items.push_back({lines[t.place], std::uint32_t(t.detail), t.place});
+        for (const auto& t : s.notice.taken) items.push_back({t.line, std::uint32_t(t.detail), 0});
         StableSortLines(items);
-        for (const auto& item : items)
-            AddRow(rows_, ScheduleLine::Header(item.text),
-                   open + PadLeft(std::to_string(item.group), 2) + close + std::string(ScheduleLine::Body(item.text)));
+        for (const auto& item : items) {
+            const std::string days = PadLeft(std::to_string(item.group), 2);
+            const std::string_view body = ScheduleLine::Body(item.text);
+            std::string text;
+            text.reserve(open.size() + days.size() + close.size() + body.size());
+            text.append(open).append(days).append(close).append(body);
+            rows_.push_back({std::string(ScheduleLine::Header(item.text)), std::move(text)});
+        }
         if (s.notice.stopped) messages_.push_back(BadFormatMessage());
     }
 
@@ -308,20 +321,23 @@ private:
 
 std::optional<bool> IsDueToday(std::string_view line, const Today& today)
 {
-    auto kind = ReadNumber(ScheduleLine::KindDigit(line));
-    if (!kind) return std::nullopt;
-    switch (*kind) {
+    // The kind is the one column 13: a number only when it is a digit.
+    const char kind = Column(line, 13);
+    if (kind < '0' || kind > '9') return std::nullopt;
+    // Both texts are cut to the same columns; a short line cuts its own.
+    const auto same = [&](size_t from, size_t to, std::string_view other) { return Columns(line, from, to) == other; };
+    switch (kind - '0') {
     case 1:
     case 6:
         return StoredDateIs(ScheduleLine::DateKey(line), today.text);
     case 2:
-        return Columns(line, 4, 8) == Columns(today.text, 6, 10);
+        return same(4, 8, Columns(today.text, 6, 10));
     case 3:
-        return Columns(line, 7, 8) == Columns(today.text, 9, 10);
+        return same(7, 8, Columns(today.text, 9, 10));
     case 4:
-        return Columns(line, 7, 8) == today.weekTag;
+        return same(7, 8, today.weekTag);
     case 5:
-        return Columns(line, 7, 8) == today.nthTag || (!today.lastTag.empty() && Columns(line, 7, 8) == today.lastTag);
+        return same(7, 8, today.nthTag) || (!today.lastTag.empty() && same(7, 8, today.lastTag));
     default:
         return false;
     }

@@ -27,16 +27,14 @@ const Marks& TheMarks()
 
 class WeekWindow {
 public:
-    WeekWindow(year_month_day today, bool startInWeek) : today_(today), first_(startInWeek ? 0 : 1) {}
-    bool Contains(year_month_day d) const
-    {
-        const int k = int((sys_days{d} - sys_days{today_}).count());
-        return k >= first_ && k <= 7;
-    }
+    WeekWindow(year_month_day today, bool startInWeek)
+        : first_(sys_days{today} + days{startInWeek ? 0 : 1}), last_(sys_days{today} + days{7}) {}
+    // Calendar days compare in time order as they are.
+    bool Contains(year_month_day d) const { return first_ <= d && d <= last_; }
+    bool Before(year_month_day d) const { return d < first_; }
 
 private:
-    year_month_day today_;
-    int first_;
+    year_month_day first_, last_;
 };
 
 // Where a stored line falls in the week view, the same whichever order the
@@ -49,11 +47,12 @@ struct WeekVerdict {
 
 class WeekRules {
 public:
-    WeekRules(const Today& today, const WeekWindow& window) : today_(today), window_(window), year_(int(today.date.year())) {}
+    WeekRules(const Today& today, const WeekWindow& window)
+        : marks_(TheMarks()), today_(today), window_(window), year_(int(today.date.year())), monthLength_(DaysInCurrentMonth(today.text)) {}
 
     WeekVerdict Judge(std::string_view line) const
     {
-        const Marks& marks = TheMarks();
+        const Marks& marks = marks_;
         WeekVerdict v;
         if (ScheduleLine::IsHidden(line)) return v;
         const std::string_view kind = ScheduleLine::KindDigit(line);
@@ -78,9 +77,10 @@ public:
                 if (d.ok()) {
                     if (window_.Contains(d)) {
                         v.shownOn = d;
-                    } else {
-                        // The same day next month, as the current month's length on.
-                        year_month_day later{sys_days{d} + days{DaysInCurrentMonth(today_.text)}};
+                    } else if (window_.Before(d)) {
+                        // The same day next month, as the current month's length on
+                        // (from a day past the window it would only be further past).
+                        year_month_day later{sys_days{d} + days{monthLength_}};
                         if (window_.Contains(later)) v.shownOn = later;
                     }
                 }
@@ -90,9 +90,11 @@ public:
     }
 
 private:
+    const Marks& marks_;
     const Today& today_;
     const WeekWindow& window_;
     int year_;
+    int monthLength_;
 };
 
 // FillWeekList's scratch lines are the prefix for a day and a mark followed
@@ -160,6 +162,7 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
     }
 
     bool stopped = false;
+    std::vector<char> copies;  // the shown lines of a file, close together
     if (const ScheduleList* store = in.schedule.Store()) {
         // The store in its own order, up to the first line that cannot be read.
         for (const auto& line : *store) {
@@ -176,18 +179,22 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         const FileLines& file = *in.schedule.File();
         FirstInLoadOrder failure;
         struct Shown {
-            std::uint32_t place;
+            std::string_view line;
+            size_t place;
             WeekVerdict verdict;
         };
         std::vector<Shown> shown;
-        for (size_t i = 0; i < file.size(); ++i) {
-            const WeekVerdict v = rules.Judge(file[i]);
-            if (v.fail) failure.Offer(file[i], i);
-            if (v.shownOn) shown.push_back({std::uint32_t(i), v});
-        }
+        file.ForEach([&](size_t i, std::string_view line) {
+            const WeekVerdict v = rules.Judge(line);
+            if (v.fail) failure.Offer(line, i);
+            if (v.shownOn) shown.push_back({line, i, v});
+        });
         stopped = failure.Any();
-        for (const auto& s : shown)
-            if (failure.LoadsBefore(file[s.place], s.place)) scratch.Add(*s.verdict.shownOn, s.verdict.mark, file[s.place]);
+        std::erase_if(shown, [&](const Shown& s) { return !failure.LoadsBefore(s.line, s.place); });
+        std::vector<std::string_view*> lines;
+        for (auto& s : shown) lines.push_back(&s.line);
+        CopyTogether(lines, copies);
+        for (const auto& s : shown) scratch.Add(*s.verdict.shownOn, s.verdict.mark, s.line);
     }
     if (stopped) messages.push_back(BadFormatMessage());
     scratch.CopyOut(rows);

@@ -1,13 +1,19 @@
 #pragma once
-// A text file's lines as the file holds them: the bytes in one buffer and
-// where each line lies in it, so a large file costs two allocations instead
-// of one per line. Line ends are those of the data file: CR LF, a lone LF or
-// a lone CR; a last line without an ending counts; an empty line is kept.
+// A text file's lines as the file holds them: the bytes in one buffer, so
+// a large file costs one allocation instead of one per line. Line ends are
+// those of the data file: CR LF, a lone LF or a lone CR; a last line without
+// an ending counts; an empty line is kept.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/common/FileRead.h"
 
@@ -16,20 +22,83 @@ namespace quendaris {
 class FileLines {
 public:
     FileLines() = default;
-    explicit FileLines(FileBytes bytes);
+    explicit FileLines(FileBytes bytes) : bytes_(std::move(bytes)) {}
     explicit FileLines(std::string_view bytes) : FileLines(FileBytes(bytes)) {}
 
-    size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
-    std::string_view operator[](size_t i) const { return {bytes_.View().data() + spans_[i].at, spans_[i].length}; }
+    // Every byte belongs to some line, so only a file of no bytes has none.
+    bool empty() const { return bytes_.View().empty(); }
+
+    // Calls each(index, line) for every line in the file's order, counting
+    // from 0. The lines are found as they are handed out, so no table of
+    // them is ever made.
+    template <class Each>
+    void ForEach(Each&& each) const
+    {
+        const std::string_view text = bytes_.View();
+        const char* data = text.data();
+        const size_t n = text.size();
+        size_t index = 0;
+        size_t start = 0;  // where the current line begins
+        for (size_t block = 0; block < n; block += 64) {
+            std::uint64_t cr = 0;
+            std::uint64_t lf = 0;
+            LineEndMasks(data + block, std::min<size_t>(64, n - block), cr, lf);
+            // A line ends at an LF, or at a CR that no LF follows (the CR of a CR LF is cut off below).
+            const std::uint64_t nextIsLf = block + 64 < n && data[block + 64] == '\n';
+            const std::uint64_t crBeforeLf = cr & ((lf >> 1) | (nextIsLf << 63));
+            for (std::uint64_t ends = lf | (cr & ~crBeforeLf); ends != 0; ends &= ends - 1) {
+                const size_t end = block + size_t(__builtin_ctzll(ends));
+                const size_t cut = data[end] == '\n' && end > start && data[end - 1] == '\r' ? end - 1 : end;
+                each(index++, std::string_view(data + start, cut - start));
+                start = end + 1;
+            }
+        }
+        if (start < n) each(index, std::string_view(data + start, n - start));
+    }
+
+    // All the bytes, every line in its place.
+    std::string_view Text() const { return bytes_.View(); }
 
 private:
-    struct Span {
-        std::uint32_t at, length;  // files are read up to 1 GiB, so 32 bits hold any place
-    };
+    // Masks of the CRs and LFs among data[0..n), n at most 64.
+    static void LineEndMasks(const char* data, size_t n, std::uint64_t& cr, std::uint64_t& lf)
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            cr |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << i;
+            lf |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << i;
+        }
+#endif
+        for (; i < n; ++i) {
+            cr |= std::uint64_t(data[i] == '\r') << i;
+            lf |= std::uint64_t(data[i] == '\n') << i;
+        }
+    }
+
     FileBytes bytes_;
-    std::vector<Span> spans_;
 };
+
+// Copies the lines the views point at into one buffer, in the order given,
+// and points the views at the copies. Lines picked out of a large file then
+// lie close together for sorting and copying out. The views stay valid as
+// long as the buffer lives, moved or not.
+inline void CopyTogether(const std::vector<std::string_view*>& views, std::vector<char>& buffer)
+{
+    size_t total = 0;
+    for (const std::string_view* v : views) total += v->size();
+    buffer.reserve(buffer.size() + total);  // never moves while the views are pointed at it
+    const size_t first = buffer.size();
+    for (const std::string_view* v : views) buffer.insert(buffer.end(), v->begin(), v->end());
+    size_t at = first;
+    for (std::string_view* v : views) {
+        *v = std::string_view(buffer.data() + at, v->size());
+        at += v->size();
+    }
+}
 
 struct FileLinesRead {
     bool exists = false;
@@ -37,7 +106,8 @@ struct FileLinesRead {
     std::optional<std::string> error;  // system text when the file exists but cannot be read
 };
 
-// Reads a whole text file's lines at once; a missing file gives no lines.
+// Reads a whole text file's lines at once, mapping the file where the system
+// can (see MapWholeRegularFile); a missing file gives no lines.
 FileLinesRead ReadFileLines(const std::string& path);
 
 }  // namespace quendaris

@@ -13,51 +13,40 @@ const std::string& StartMarker()
     return marker;
 }
 
-namespace {
-
-// Calls found(at) for every place "▼FROM▼" begins, on a character boundary
-// or not, until it returns true. Most lines hold no "F" at all, so looking
-// for the "F" first settles them in one quick pass.
-template <class Found>
-void ForEachBareMarker(std::string_view line, Found found)
+size_t FindMarkerText(std::string_view text, size_t from)
 {
+    // Most text holds no "F" at all, so looking for the "F" first passes it
+    // by quickly.
     static const std::string bare = Sj("▼FROM▼");
     constexpr size_t kBeforeF = 2;  // the bytes of "▼" before the "F"
-    const char* data = line.data();
-    for (size_t from = kBeforeF; from < line.size();) {
-        const void* hit = std::memchr(data + from, 'F', line.size() - from);
-        if (!hit) return;
-        const size_t f = size_t(static_cast<const char*>(hit) - data);
+    const char* data = text.data();
+    for (size_t f = from + kBeforeF; f < text.size(); ++f) {
+        const void* hit = std::memchr(data + f, 'F', text.size() - f);
+        if (!hit) break;
+        f = size_t(static_cast<const char*>(hit) - data);
         const size_t at = f - kBeforeF;
-        if (line.size() - at >= bare.size() && std::memcmp(data + at, bare.data(), bare.size()) == 0 && found(at)) return;
-        from = f + 1;
+        if (text.size() - at >= bare.size() && std::memcmp(data + at, bare.data(), bare.size()) == 0) return at;
     }
+    return std::string_view::npos;
 }
 
-}  // namespace
-
-bool HasStartMarker(std::string_view line)
-{
-    // " ▼FROM▼" on a boundary: a blank that is no trail byte, then "▼FROM▼".
-    bool marked = false;
-    ForEachBareMarker(line, [&](size_t at) {
-        marked = at >= 1 && line[at - 1] == ' ' && !IsTrailAt(line, at - 1);
-        return marked;
-    });
-    return marked;
-}
-
-std::optional<std::string_view> PeriodStartText(std::string_view line)
+StartMarkerFacts ReadStartMarker(std::string_view line)
 {
     constexpr size_t kBareLength = 8;
-    std::optional<std::string_view> start;
-    ForEachBareMarker(line, [&](size_t at) {
-        if (IsTrailAt(line, at)) return false;
-        start = line.substr(at + kBareLength).substr(0, 8);
-        return true;
-    });
-    return start;
+    StartMarkerFacts facts;
+    for (size_t at = FindMarkerText(line, 0); at != std::string_view::npos && !(facts.marked && facts.startText);
+         at = FindMarkerText(line, at + 1)) {
+        // The start date follows the first "▼FROM▼" on a boundary.
+        if (!facts.startText && !IsTrailAt(line, at)) facts.startText = line.substr(at + kBareLength).substr(0, 8);
+        // " ▼FROM▼" on a boundary: a blank that is no trail byte, then "▼FROM▼".
+        if (!facts.marked) facts.marked = at >= 1 && line[at - 1] == ' ' && !IsTrailAt(line, at - 1);
+    }
+    return facts;
 }
+
+bool HasStartMarker(std::string_view line) { return ReadStartMarker(line).marked; }
+
+std::optional<std::string_view> PeriodStartText(std::string_view line) { return ReadStartMarker(line).startText; }
 
 namespace {
 
@@ -80,10 +69,13 @@ const char* Century(std::string_view yymmdd)
 
 std::optional<std::chrono::year_month_day> MakeDate(int y, int m, int d)
 {
-    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{unsigned(m)}, std::chrono::day{unsigned(d)}};
-    if (!date.ok()) return std::nullopt;
-    return date;
+    // The Gregorian month lengths, as the calendar types count them, without
+    // building the last day of the month for every date read.
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return std::nullopt;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kLengths[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+    return std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month{unsigned(m)}, std::chrono::day{unsigned(d)}};
 }
 
 }  // namespace
@@ -99,7 +91,9 @@ std::optional<bool> StoredDateIs(std::string_view yymmdd, std::string_view fullD
 {
     const char* century = Century(yymmdd);
     if (!century) return std::nullopt;
-    return fullDate.size() == yymmdd.size() + 2 && fullDate.substr(0, 2) == century && fullDate.substr(2) == yymmdd;
+    // The day and month differ most often: compare those first.
+    return fullDate.size() == 10 && std::memcmp(fullDate.data() + 2, yymmdd.data(), 8) == 0 && fullDate[0] == century[0] &&
+           fullDate[1] == century[1];
 }
 
 std::optional<std::chrono::year_month_day> ReadStoredDate(std::string_view yymmdd)

@@ -27,6 +27,16 @@ const std::string& StartMarker();
 // The start date (YY/MM/DD, up to 8 bytes) after the first "▼FROM▼", or nothing without a marker.
 std::optional<std::string_view> PeriodStartText(std::string_view line);
 bool HasStartMarker(std::string_view line);
+// Both at once, for a scan that needs both of every line.
+struct StartMarkerFacts {
+    bool marked = false;                        // HasStartMarker
+    std::optional<std::string_view> startText;  // PeriodStartText
+};
+StartMarkerFacts ReadStartMarker(std::string_view line);
+// Where "▼FROM▼" next occurs in a text from a place on, on a character
+// boundary or not; npos when nowhere. A line without it has neither a start
+// marker nor a start date, so one search over a whole file settles most lines.
+size_t FindMarkerText(std::string_view text, size_t from);
 
 // The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY.
 constexpr int FullYear(int twoDigitYear) { return twoDigitYear + (twoDigitYear >= 90 && twoDigitYear <= 99 ? 1900 : 2000); }

@@ -29,20 +29,22 @@ inline size_t FirstDifference(std::string_view a, std::string_view b, size_t fro
 
 }  // namespace
 
-bool LineLess(std::string_view a, std::string_view b)
+int LineCompare(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0;; ++i) {
         i = FirstDifference(a, b, i, n);
-        if (i == n) return a.size() < b.size();
+        if (i == n) return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         // The prefixes are equal but for letter case, and letters are never lead
         // bytes, so both texts have the same character boundaries up to here.
-        if (IsLeadByte(x) || IsLeadByte(y) || IsTrailAt(a, i)) return x < y;
-        if (FoldAscii(x) != FoldAscii(y)) return FoldAscii(x) < FoldAscii(y);
+        if (IsLeadByte(x) || IsLeadByte(y) || IsTrailAt(a, i)) return x < y ? -1 : 1;
+        if (FoldAscii(x) != FoldAscii(y)) return FoldAscii(x) < FoldAscii(y) ? -1 : 1;
     }
 }
+
+bool LineLess(std::string_view a, std::string_view b) { return LineCompare(a, b) < 0; }
 
 size_t SortedLines::Add(std::string line)
 {
@@ -92,11 +94,14 @@ void StableSortLines(std::vector<LineSortItem>& items)
         key.group = items[i].group;
         key.index = std::uint32_t(i);
     }
-    std::stable_sort(keys.begin(), keys.end(), [&items](const Key& a, const Key& b) {
+    // The place an item came from settles every tie, so a plain sort keeps
+    // equal items in their order, with no buffer of the size of the list.
+    std::sort(keys.begin(), keys.end(), [&items](const Key& a, const Key& b) {
         if (a.group != b.group) return a.group < b.group;
         for (size_t p = 0; p < 3; ++p)
             if (a.part[p] != b.part[p]) return a.part[p] < b.part[p];
-        return LineLess(items[a.index].text, items[b.index].text);
+        const int order = LineCompare(items[a.index].text, items[b.index].text);
+        return order != 0 ? order < 0 : a.index < b.index;
     });
     std::vector<LineSortItem> sorted;
     sorted.reserve(items.size());
@@ -130,12 +135,6 @@ size_t SortedLines::IndexOfFirst(std::string_view line) const
 {
     auto it = std::find(lines_.begin(), lines_.end(), line);
     return it == lines_.end() ? npos : size_t(it - lines_.begin());
-}
-
-bool IsWellFormedLine(std::string_view line)
-{
-    const char mark = Column(line, 9);
-    return (mark == ' ' || mark == '*') && Column(line, 12) == ' ' && Column(line, 14) == ' ';
 }
 
 Validation ValidateScheduleList(const std::vector<std::string>& lines)

@@ -12,6 +12,8 @@ namespace quendaris {
 // Ascending whole-line order ignoring letter case. Only single-byte ASCII
 // letters fold; both bytes of a two-byte character compare as they are.
 bool LineLess(std::string_view a, std::string_view b);
+// The same order as a comparison: below, at or above zero.
+int LineCompare(std::string_view a, std::string_view b);
 
 // Sorts lines into LineLess order, keeping lines that compare equal in the
 // order they came (so sorting equals adding them one by one).
@@ -87,7 +89,10 @@ private:
 using ScheduleList = SortedLines;
 
 // Column 9 must be " " or "*", columns 12 and 14 blanks; nothing else is looked at here.
-bool IsWellFormedLine(std::string_view line);
+inline bool IsWellFormedLine(std::string_view line)
+{
+    return line.size() >= 14 && (line[8] == ' ' || line[8] == '*') && line[11] == ' ' && line[13] == ' ';
+}
 
 struct Validation {
     bool wellFormed = true;
