@@ -13,6 +13,7 @@
 #include "core/common/Bytes.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileLines.h"
+#include "core/eval/FileScan.h"
 #include "core/store/ScheduleLine.h"
 
 using namespace quendaris;
@@ -47,6 +48,34 @@ std::vector<std::vector<std::string>> Orders(const std::vector<std::string>& lin
     return orders;
 }
 
+// Many lines of every kind around 8 May 2024, with some of every kind of
+// bad line, so that a file of them is read in parts.
+std::vector<std::string> ManyLines(size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto pick = [&](int lo, int hi) { return lo + int(random() % unsigned(hi - lo + 1)); };
+    const auto two = [](int v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); };
+    const char* bodies[] = {"会議", "歯医者", "Memo", "memo", "ゴミ出し", "出張", "ｶﾞｽ点検"};
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string lead = random() % 3 ? "00" : two(pick(1, 20));
+        const std::string body = Sj(bodies[random() % std::size(bodies)]);
+        const std::string day = two(pick(1, 28));
+        switch (random() % 7) {
+        case 0: lines.push_back("24/05/" + day + " " + lead + " 1 " + body); break;
+        case 1: lines.push_back("@@/05/" + day + " " + lead + " 2 " + body); break;
+        case 2: lines.push_back("@@/@@/" + day + (random() % 9 ? " " : "*") + lead + " 3 " + body); break;
+        case 3: lines.push_back("@@/@@/W" + std::to_string(pick(1, 7)) + " 00 4 " + body); break;
+        case 4: lines.push_back(std::string("@@/@@/") + "ABCDEF"[random() % 6] + std::to_string(pick(1, 7)) + " 00 5 " + body); break;
+        case 5: lines.push_back("24/05/" + day + " " + lead + " 6 " + body + StartMarker() + "24/05/0" + std::to_string(pick(1, 9))); break;
+        default: break;
+        }
+    }
+    for (const char* bad : {"@@/@@/08 00 X 壊れ", "24/05/20 00 6 旅 ▼FROM▼24/13/01", "24/05/12 0X 1 日数", "24/05/32 00 1 ない日"})
+        for (int copies = 0; copies < 3; ++copies) lines.insert(lines.begin() + std::ptrdiff_t(random() % lines.size()), Sj(bad));
+    return lines;
+}
+
 }  // namespace
 
 TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
@@ -67,7 +96,23 @@ TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
         for (int n = int(random() % 300); n > 0; --n) bytes += "ab\r\n\x82"[random() % 5];
         cases.push_back(bytes);
     }
-    for (const auto& bytes : cases) EXPECT_EQ(SplitOf(FileLines(bytes)), SplitLines(bytes)) << ::testing::PrintToString(bytes);
+    for (const auto& bytes : cases) {
+        const FileLines file(bytes);
+        EXPECT_EQ(SplitOf(file), SplitLines(bytes)) << ::testing::PrintToString(bytes);
+        // Read in parts, the lines are the same, in the same order, at their places.
+        for (size_t count : {2, 3, 7}) {
+            std::vector<std::string> lines;
+            size_t last = 0;
+            for (const auto part : file.Parts(count))
+                file.ForEachIn(part, [&](size_t place, std::string_view line) {
+                    EXPECT_TRUE(lines.empty() || place > last);
+                    EXPECT_EQ(bytes.substr(place, line.size()), line);
+                    last = place;
+                    lines.emplace_back(line);
+                });
+            EXPECT_EQ(lines, SplitLines(bytes)) << count << " parts of " << ::testing::PrintToString(bytes);
+        }
+    }
 }
 
 TEST(FileLines, ReadsTheWholeFileOrTellsWhyNot)
@@ -131,6 +176,33 @@ TEST(FileOrderViews, SortingKeepsEqualLinesInTheirOrder)
     std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return LineLess(a, b); });
     SortLines(lines);
     EXPECT_EQ(lines, expected);
+}
+
+TEST(FileOrderViews, ALargeFileReadInPartsGivesTheSameViews)
+{
+    const std::vector<std::string> lines = ManyLines(30000, 3);
+    ScheduleList store;
+    store.Assign(lines);
+    std::string bytes = JoinLines(lines);
+    ASSERT_GT(bytes.size(), 2 * kScanPartBytes);
+    // The same lines with every kind of line end, and none after the last.
+    std::string mixed;
+    for (size_t i = 0; i < lines.size(); ++i) mixed += lines[i] + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    mixed.pop_back();
+    for (const std::string& content : {bytes, mixed}) {
+        const FileLines file(content);
+        EXPECT_GE(file.Parts(4).size(), 2u);
+        for (bool startInWeek : {false, true}) {
+            ViewFixture fx;
+            fx.settings.STARTWK = startInWeek;
+            for (auto build : {BuildTodayList, BuildWeekList}) {
+                const ViewResult expected = fx.Run(build, store);
+                EXPECT_FALSE(expected.rows.empty());
+                EXPECT_FALSE(expected.messages.empty());
+                EXPECT_TRUE(fx.Run(build, file) == expected);
+            }
+        }
+    }
 }
 
 TEST(FileOrderViews, BothViewsAsFromTheLoadedStoreInAnyOrder)

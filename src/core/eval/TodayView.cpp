@@ -5,6 +5,7 @@
 
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
+#include "core/eval/FileScan.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -185,35 +186,56 @@ Sections ScanStore(const ScheduleList& store, const TodayRules& rules)
 // A file's lines read in the file's order, with the result the store's scan
 // gives once loading has sorted them: every line is judged, each section's
 // first failure in load order is found, and only the lines that load before
-// it are kept. Validates the lines on the way.
+// it are kept. Validates the lines on the way. A large file is read in parts
+// at once; a line's place in the file stands for its place in the file's order.
 Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& check)
 {
+    struct PartScan {
+        Sections s;
+        FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
+        Validation check;
+    };
+    const std::string_view text = file.Text();
+    auto parts = ScanInParts<PartScan>(file, [&](FileLines::Part part) {
+        PartScan p;
+        size_t marker = FindMarkerText(text.substr(0, part.end), part.begin);
+        file.ForEachIn(part, [&](size_t at, std::string_view line) {
+            p.check.Add(line);
+            if (!p.check.wellFormed) return;  // nothing will be listed; the hidden count still matters
+            while (marker < at) marker = FindMarkerText(text.substr(0, part.end), marker + 1);
+            const LineVerdicts v = rules.Judge(line, marker != std::string_view::npos && marker < at + line.size());
+            const auto take = [&](Verdict verdict, Section& section, FirstInLoadOrder& failure, int detail) {
+                if (verdict == Verdict::Take) section.taken.push_back({line, at, detail});
+                if (verdict == Verdict::Fail) failure.Offer(line, at);
+            };
+            take(v.due, p.s.due, p.dueFailure, 0);
+            take(v.period, p.s.period, p.periodFailure, v.coversToday);
+            take(v.notice, p.s.notice, p.noticeFailure, v.daysAhead);
+        });
+        return p;
+    });
+
     Sections s;
     FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
-    const std::string_view text = file.Text();
-    size_t marker = FindMarkerText(text, 0);
-    file.ForEach([&](size_t i, std::string_view line) {
-        check.Add(line);
-        if (!check.wellFormed) return;  // nothing will be listed; the hidden count still matters
-        const size_t at = size_t(line.data() - text.data());
-        while (marker < at) marker = FindMarkerText(text, marker + 1);
-        const LineVerdicts v = rules.Judge(line, marker != std::string_view::npos && marker < at + line.size());
-        const auto take = [&](Verdict verdict, Section& section, FirstInLoadOrder& failure, int detail) {
-            if (verdict == Verdict::Take) section.taken.push_back({line, i, detail});
-            if (verdict == Verdict::Fail) failure.Offer(line, i);
-        };
-        take(v.due, s.due, dueFailure, 0);
-        take(v.period, s.period, periodFailure, v.coversToday);
-        take(v.notice, s.notice, noticeFailure, v.daysAhead);
-    });
-    const auto cut = [&](Section& section, const FirstInLoadOrder& failure) {
-        if (!failure.Any()) return;
-        section.stopped = true;
-        std::erase_if(section.taken, [&](const Section::Taken& t) { return !failure.LoadsBefore(t.line, t.place); });
+    for (const PartScan& p : parts) {
+        check.hidden += p.check.hidden;
+        check.wellFormed = check.wellFormed && p.check.wellFormed;
+        dueFailure.Offer(p.dueFailure);
+        periodFailure.Offer(p.periodFailure);
+        noticeFailure.Offer(p.noticeFailure);
+    }
+    const auto cut = [&](Section& into, Section Sections::*section, const FirstInLoadOrder& failure) {
+        size_t total = 0;
+        for (const PartScan& p : parts) total += (p.s.*section).taken.size();
+        into.taken.reserve(total);
+        into.stopped = failure.Any();
+        for (const PartScan& p : parts)
+            for (const auto& t : (p.s.*section).taken)
+                if (failure.LoadsBefore(t.line, t.place)) into.taken.push_back(t);
     };
-    cut(s.due, dueFailure);
-    cut(s.period, periodFailure);
-    cut(s.notice, noticeFailure);
+    cut(s.due, &Sections::due, dueFailure);
+    cut(s.period, &Sections::period, periodFailure);
+    cut(s.notice, &Sections::notice, noticeFailure);
     std::vector<std::string_view*> taken;
     for (Section* section : {&s.due, &s.period, &s.notice})
         for (auto& t : section->taken) taken.push_back(&t.line);

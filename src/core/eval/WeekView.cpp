@@ -6,6 +6,7 @@
 
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
+#include "core/eval/FileScan.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -175,22 +176,33 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         }
     } else {
         // A file's lines in the file's order, keeping only those that load
-        // before the first line that cannot be read.
-        const FileLines& file = *in.schedule.File();
-        FirstInLoadOrder failure;
+        // before the first line that cannot be read; a large file in parts at once.
         struct Shown {
             std::string_view line;
             size_t place;
             WeekVerdict verdict;
         };
-        std::vector<Shown> shown;
-        file.ForEach([&](size_t i, std::string_view line) {
-            const WeekVerdict v = rules.Judge(line);
-            if (v.fail) failure.Offer(line, i);
-            if (v.shownOn) shown.push_back({line, i, v});
+        struct PartScan {
+            std::vector<Shown> shown;
+            FirstInLoadOrder failure;
+        };
+        const FileLines& file = *in.schedule.File();
+        const auto parts = ScanInParts<PartScan>(file, [&](FileLines::Part part) {
+            PartScan p;
+            file.ForEachIn(part, [&](size_t at, std::string_view line) {
+                const WeekVerdict v = rules.Judge(line);
+                if (v.fail) p.failure.Offer(line, at);
+                if (v.shownOn) p.shown.push_back({line, at, v});
+            });
+            return p;
         });
+        FirstInLoadOrder failure;
+        for (const PartScan& p : parts) failure.Offer(p.failure);
         stopped = failure.Any();
-        std::erase_if(shown, [&](const Shown& s) { return !failure.LoadsBefore(s.line, s.place); });
+        std::vector<Shown> shown;
+        for (const PartScan& p : parts)
+            for (const Shown& s : p.shown)
+                if (failure.LoadsBefore(s.line, s.place)) shown.push_back(s);
         std::vector<std::string_view*> lines;
         for (auto& s : shown) lines.push_back(&s.line);
         CopyTogether(lines, copies);

@@ -34,32 +34,52 @@ public:
     template <class Each>
     void ForEach(Each&& each) const
     {
-        const std::string_view text = bytes_.View();
-        const char* data = text.data();
-        const size_t n = text.size();
         size_t index = 0;
-        size_t start = 0;  // where the current line begins
-        for (size_t block = 0; block < n; block += 64) {
-            std::uint64_t cr = 0;
-            std::uint64_t lf = 0;
-            LineEndMasks(data + block, std::min<size_t>(64, n - block), cr, lf);
-            // A line ends at an LF, or at a CR that no LF follows (the CR of a CR LF is cut off below).
-            const std::uint64_t nextIsLf = block + 64 < n && data[block + 64] == '\n';
-            const std::uint64_t crBeforeLf = cr & ((lf >> 1) | (nextIsLf << 63));
-            for (std::uint64_t ends = lf | (cr & ~crBeforeLf); ends != 0; ends &= ends - 1) {
-                const size_t end = block + size_t(__builtin_ctzll(ends));
-                const size_t cut = data[end] == '\n' && end > start && data[end - 1] == '\r' ? end - 1 : end;
-                each(index++, std::string_view(data + start, cut - start));
-                start = end + 1;
-            }
-        }
-        if (start < n) each(index, std::string_view(data + start, n - start));
+        Walk({0, bytes_.View().size()}, [&](size_t, std::string_view line) { each(index++, line); });
+    }
+
+    // A run of whole lines: from where one line begins to where the line
+    // after another one begins.
+    struct Part {
+        size_t begin, end;
+    };
+    // The lines cut into at most `count` runs of about equal size, in the file's order.
+    std::vector<Part> Parts(size_t count) const;
+
+    // Calls each(place, line) for every line of a part in order, place being
+    // where the line begins in the file: the later line has the larger place.
+    template <class Each>
+    void ForEachIn(Part part, Each&& each) const
+    {
+        Walk(part, each);
     }
 
     // All the bytes, every line in its place.
     std::string_view Text() const { return bytes_.View(); }
 
 private:
+    template <class Each>
+    void Walk(Part part, Each&& each) const
+    {
+        const char* data = bytes_.View().data();
+        size_t start = part.begin;  // where the current line begins
+        for (size_t block = part.begin; block < part.end; block += 64) {
+            std::uint64_t cr = 0;
+            std::uint64_t lf = 0;
+            LineEndMasks(data + block, std::min<size_t>(64, part.end - block), cr, lf);
+            // A line ends at an LF, or at a CR that no LF follows (the CR of a CR LF is cut off below).
+            const std::uint64_t nextIsLf = block + 64 < part.end && data[block + 64] == '\n';
+            const std::uint64_t crBeforeLf = cr & ((lf >> 1) | (nextIsLf << 63));
+            for (std::uint64_t ends = lf | (cr & ~crBeforeLf); ends != 0; ends &= ends - 1) {
+                const size_t end = block + size_t(__builtin_ctzll(ends));
+                const size_t cut = data[end] == '\n' && end > start && data[end - 1] == '\r' ? end - 1 : end;
+                each(start, std::string_view(data + start, cut - start));
+                start = end + 1;
+            }
+        }
+        if (start < part.end) each(start, std::string_view(data + start, part.end - start));
+    }
+
     // Masks of the CRs and LFs among data[0..n), n at most 64.
     static void LineEndMasks(const char* data, size_t n, std::uint64_t& cr, std::uint64_t& lf)
     {

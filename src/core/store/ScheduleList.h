@@ -43,6 +43,11 @@ public:
             index_ = index;
         }
     }
+    // Takes the first of another run of lines offered later in the file.
+    void Offer(const FirstInLoadOrder& later)
+    {
+        if (later.any_) Offer(later.line_, later.index_);
+    }
     bool Any() const { return any_; }
     // Whether the line at this place in the file loads before the first one
     // offered (every line does when none was).
