@@ -1,6 +1,7 @@
 // Both views over random lines on a random day with random switches. The
 // first two bytes choose the day (from 1990-01-01), the third the switches,
-// the rest is the data file.
+// the rest is the data file. Read in the file's order, as the terminal
+// companion reads it, the file must give the views the loaded store gives.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "core/shell/Clock.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/DataFile.h"
+#include "core/store/FileLines.h"
 
 using namespace quendaris;
 using namespace std::chrono;
@@ -27,16 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.ONEVENT = data[2] & 2;
     settings.GIRLTDY = (data[2] >> 2) & 7;
     settings.BRTHDAY = (data[2] & 32) ? "90/2/29" : "";
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
     ScheduleList schedule;
-    schedule.Assign(SplitLines(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3)));
+    schedule.Assign(SplitLines(bytes));
+    const FileLines file(bytes);
     const Today today = MakeToday(day);
     const BuiltInEvents builtIns = LoadBuiltInEvents(int(day.year()));
     const FixedClock clock(MakeLocalTime(day, data[2] % 24));
     const std::vector<ViewRow> previous;
     const ViewInputs in{schedule, today, settings, builtIns, clock, previous};
-    for (const ViewResult& view : {BuildTodayList(in), BuildWeekList(in)}) {
+    const ViewInputs fileIn{file, today, settings, builtIns, clock, previous};
+    for (auto build : {BuildTodayList, BuildWeekList}) {
+        const ViewResult view = build(in);
         for (const auto& row : view.rows)
             if (row.head.size() > 14) __builtin_trap();
+        if (!(build(fileIn) == view)) __builtin_trap();
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
@@ -152,7 +153,7 @@ struct Section {
         size_t place;
         int detail;  // a period: covers today; a notice: days ahead
     };
-    std::vector<Taken> taken;
+    std::deque<Taken> taken;  // grows without moving what it holds
     bool stopped = false;
 
     // In store order: the scan stops at the first failure.
@@ -216,6 +217,7 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
     });
 
     Sections s;
+    if (parts.empty()) return s;
     FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
     for (const PartScan& p : parts) {
         check.hidden += p.check.hidden;
@@ -225,13 +227,13 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
         noticeFailure.Offer(p.noticeFailure);
     }
     const auto cut = [&](Section& into, Section Sections::*section, const FirstInLoadOrder& failure) {
-        size_t total = 0;
-        for (const PartScan& p : parts) total += (p.s.*section).taken.size();
-        into.taken.reserve(total);
+        into.taken = std::move((parts[0].s.*section).taken);
+        for (size_t i = 1; i < parts.size(); ++i) {
+            const auto& more = (parts[i].s.*section).taken;
+            into.taken.insert(into.taken.end(), more.begin(), more.end());
+        }
         into.stopped = failure.Any();
-        for (const PartScan& p : parts)
-            for (const auto& t : (p.s.*section).taken)
-                if (failure.LoadsBefore(t.line, t.place)) into.taken.push_back(t);
+        if (into.stopped) std::erase_if(into.taken, [&](const Section::Taken& t) { return !failure.LoadsBefore(t.line, t.place); });
     };
     cut(s.due, &Sections::due, dueFailure);
     cut(s.period, &Sections::period, periodFailure);

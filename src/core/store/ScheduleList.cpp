@@ -29,22 +29,20 @@ inline size_t FirstDifference(std::string_view a, std::string_view b, size_t fro
 
 }  // namespace
 
-int LineCompare(std::string_view a, std::string_view b)
+bool LineLess(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0;; ++i) {
         i = FirstDifference(a, b, i, n);
-        if (i == n) return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+        if (i == n) return a.size() < b.size();
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         // The prefixes are equal but for letter case, and letters are never lead
         // bytes, so both texts have the same character boundaries up to here.
-        if (IsLeadByte(x) || IsLeadByte(y) || IsTrailAt(a, i)) return x < y ? -1 : 1;
-        if (FoldAscii(x) != FoldAscii(y)) return FoldAscii(x) < FoldAscii(y) ? -1 : 1;
+        if (IsLeadByte(x) || IsLeadByte(y) || IsTrailAt(a, i)) return x < y;
+        if (FoldAscii(x) != FoldAscii(y)) return FoldAscii(x) < FoldAscii(y);
     }
 }
-
-bool LineLess(std::string_view a, std::string_view b) { return LineCompare(a, b) < 0; }
 
 size_t SortedLines::Add(std::string line)
 {
@@ -54,34 +52,32 @@ size_t SortedLines::Add(std::string line)
     return size_t(at - lines_.begin());
 }
 
-void StableSortLines(std::vector<LineSortItem>& items)
+namespace {
+
+// Sorts small fixed keys that hold the group and the folded first 24 bytes,
+// so most comparisons never touch the texts themselves; equal keys fall back
+// to the full comparison. The keys order exactly as LineLess does: a shorter
+// text padded with zeros never sorts after a longer one it begins. Returns
+// the places of the texts in their sorted order; equal ones keep theirs.
+template <class TextAt, class GroupAt>
+std::vector<std::uint32_t> StableLineOrder(size_t n, TextAt textAt, GroupAt groupAt)
 {
-    const auto less = [](const LineSortItem& a, const LineSortItem& b) {
-        return a.group != b.group ? a.group < b.group : LineLess(a.text, b.text);
-    };
-    // A file the program wrote is usually in order already, and so are the
-    // lines a view gathers from it.
-    if (std::is_sorted(items.begin(), items.end(), less)) return;
-    // Sort small fixed keys that hold the group and the folded first 24 bytes,
-    // so most comparisons never touch the texts themselves; equal keys fall
-    // back to the full comparison. The keys order exactly as LineLess does: a
-    // shorter text padded with zeros never sorts after a longer one it begins.
     constexpr size_t kKeyBytes = 24;
     struct Key {
         std::uint64_t part[3];
         std::uint32_t group;
         std::uint32_t index;
     };
-    std::vector<Key> keys(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const std::string_view text = items[i].text;
+    std::vector<Key> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view text = textAt(i);
         unsigned char folded[kKeyBytes] = {};
-        const size_t n = std::min(text.size(), kKeyBytes);
-        for (size_t j = 0; j < n; ++j) {
+        const size_t length = std::min(text.size(), kKeyBytes);
+        for (size_t j = 0; j < length; ++j) {
             const auto c = static_cast<unsigned char>(text[j]);
             if (IsLeadByte(c)) {
                 folded[j] = c;
-                if (++j < n) folded[j] = static_cast<unsigned char>(text[j]);
+                if (++j < length) folded[j] = static_cast<unsigned char>(text[j]);
             } else {
                 folded[j] = FoldAscii(c);
             }
@@ -91,37 +87,49 @@ void StableSortLines(std::vector<LineSortItem>& items)
             key.part[p] = 0;
             for (size_t j = 0; j < 8; ++j) key.part[p] = (key.part[p] << 8) | folded[p * 8 + j];
         }
-        key.group = items[i].group;
+        key.group = groupAt(i);
         key.index = std::uint32_t(i);
     }
-    // The place an item came from settles every tie, so a plain sort keeps
-    // equal items in their order, with no buffer of the size of the list.
-    std::sort(keys.begin(), keys.end(), [&items](const Key& a, const Key& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.group != b.group) return a.group < b.group;
         for (size_t p = 0; p < 3; ++p)
             if (a.part[p] != b.part[p]) return a.part[p] < b.part[p];
-        const int order = LineCompare(items[a.index].text, items[b.index].text);
-        return order != 0 ? order < 0 : a.index < b.index;
+        return LineLess(textAt(a.index), textAt(b.index));
     });
+    std::vector<std::uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = keys[i].index;
+    return order;
+}
+
+}  // namespace
+
+void StableSortLines(std::vector<LineSortItem>& items)
+{
+    const auto less = [](const LineSortItem& a, const LineSortItem& b) {
+        return a.group != b.group ? a.group < b.group : LineLess(a.text, b.text);
+    };
+    // The lines a view gathers from a file the program wrote are in order already.
+    if (std::is_sorted(items.begin(), items.end(), less)) return;
+    const auto order = StableLineOrder(
+        items.size(), [&](size_t i) { return items[i].text; }, [&](size_t i) { return items[i].group; });
     std::vector<LineSortItem> sorted;
     sorted.reserve(items.size());
-    for (const Key& k : keys) sorted.push_back(items[k.index]);
+    for (const std::uint32_t i : order) sorted.push_back(items[i]);
     items = std::move(sorted);
 }
 
 void SortLines(std::vector<std::string>& lines)
 {
-    std::vector<LineSortItem> items(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) items[i] = {lines[i], 0, std::uint32_t(i)};
-    StableSortLines(items);
-    bool moved = false;
-    for (size_t i = 0; i < items.size() && !moved; ++i) moved = items[i].source != i;
-    if (!moved) return;
+    // A file the program wrote is usually in order already, and scratch lists often are.
+    if (std::is_sorted(lines.begin(), lines.end(), [](const std::string& l, const std::string& r) { return LineLess(l, r); }))
+        return;
+    const auto order = StableLineOrder(
+        lines.size(), [&](size_t i) { return std::string_view(lines[i]); }, [](size_t) { return 0u; });
     // Copy the lines out in their new order, so that walking the list walks
     // memory in order too: every view reads every line several times.
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
-    for (const LineSortItem& item : items) sorted.emplace_back(item.text);
+    for (const std::uint32_t i : order) sorted.emplace_back(lines[i]);
     lines = std::move(sorted);
 }
 

@@ -12,8 +12,6 @@ namespace quendaris {
 // Ascending whole-line order ignoring letter case. Only single-byte ASCII
 // letters fold; both bytes of a two-byte character compare as they are.
 bool LineLess(std::string_view a, std::string_view b);
-// The same order as a comparison: below, at or above zero.
-int LineCompare(std::string_view a, std::string_view b);
 
 // Sorts lines into LineLess order, keeping lines that compare equal in the
 // order they came (so sorting equals adding them one by one).
