@@ -60,8 +60,8 @@ std::string RemindLine(std::string_view line)
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (ScheduleLine::IsHidden(line)) return "";
     const auto iso = [](std::string_view yymmdd) {
-        return std::to_string(FullYear(std::stoi(std::string(yymmdd.substr(0, 2))))) + "-" + std::string(yymmdd.substr(3, 2)) + "-" +
-               std::string(yymmdd.substr(6, 2));
+        const int year = FullYear(std::stoi(std::string(yymmdd.substr(0, 2))));
+        return std::to_string(year) + "-" + std::string(yymmdd.substr(3, 2)) + "-" + std::string(yymmdd.substr(6, 2));
     };
     const int lead = std::stoi(std::string(ScheduleLine::LeadDays(line)));
     const std::string warn = lead > 0 ? " +" + std::to_string(lead) : "";
@@ -79,7 +79,8 @@ std::string RemindLine(std::string_view line)
     }
     case '6': {
         const size_t marker = body.find(StartMarker());
-        when = iso(std::string_view(body).substr(marker + StartMarker().size(), 8)) + " *1 UNTIL " + iso(ScheduleLine::DateKey(line));
+        const std::string_view start = std::string_view(body).substr(marker + StartMarker().size(), 8);
+        when = iso(start) + " *1 UNTIL " + iso(ScheduleLine::DateKey(line));
         body.resize(marker);
         break;
     }
@@ -235,7 +236,8 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
         }
     }
     if (withRemind)
-        std::printf("   remind -q on the same entries: %.1f ms (median of %d), peak %.1f MB\n", remindMs, cfg.cliRuns, peak["remind"]);
+        std::printf("   remind -q on the same entries: %.1f ms (median of %d), peak %.1f MB\n", remindMs, cfg.cliRuns,
+                    peak["remind"]);
     else
         std::printf("   remind is not installed: no ratio to it (make bench installs it)\n");
 }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -80,26 +79,7 @@ std::optional<int> CliContext::OpenFolder()
     return std::nullopt;
 }
 
-namespace {
-char gShortenedText[4096];
-size_t gShortenedLength = 0;
-extern "C" void OnFileShortened(int)
-{
-    // Only what a signal handler may do: write and leave.
-    ssize_t ignored = write(2, gShortenedText, gShortenedLength);
-    (void)ignored;
-    _exit(2);
-}
-}  // namespace
-
-FileLinesRead CliContext::ReadDataFile() const
-{
-    const int n = std::snprintf(gShortenedText, sizeof gShortenedText, "quendaris-cli: %s: the file became shorter while it was read\n",
-                                state.paths.data.c_str());
-    gShortenedLength = std::min(sizeof gShortenedText - 1, size_t(std::max(n, 0)));
-    std::signal(SIGBUS, OnFileShortened);
-    return ReadFileLines(state.paths.data);
-}
+FileLinesRead CliContext::ReadDataFile() const { return ReadFileLines(state.paths.data); }
 
 std::optional<int> CliContext::ReadScheduleForViews()
 {

@@ -38,9 +38,8 @@ struct CliContext {
     // when the folder cannot be used.
     std::optional<int> OpenFolder();
 
-    // The data file's lines, the file mapped into memory: should another
-    // program shorten it meanwhile, the command ends with exit status 2 and
-    // a message instead of a crash.
+    // The data file opened for its lines, which are read as a command goes
+    // through them; a failure on the way ends the command with status 2.
     FileLinesRead ReadDataFile() const;
 
     // For commands that show a view: reads the data file's lines as the file

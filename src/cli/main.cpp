@@ -114,7 +114,14 @@ int main(int argc, char** argv)
             if (a.size() > 1 && a[0] == '-' && a != "--") return UsageError("unknown option " + a);
         return UsageError("no command given");
     }
-    for (const auto& c : Commands())
-        if (ctx.command == c.name) return c.run(ctx);
+    for (const auto& c : Commands()) {
+        if (ctx.command != c.name) continue;
+        try {
+            return c.run(ctx);
+        } catch (const FileReadError& e) {
+            // The data file could be opened but not read to its end.
+            return Fail(e.what());
+        }
+    }
     return UsageError("unknown command " + ctx.command);
 }

@@ -3,6 +3,8 @@
 // must come out byte for byte as from the store that loading the file gives,
 // bad lines included: each scan still stops at its first bad line in the
 // store's order.
+#include <unistd.h>
+
 #include <algorithm>
 #include <random>
 
@@ -90,6 +92,10 @@ TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
         cases.push_back(std::string(at, 'x') + "\r" + std::string(3, 'y') + "\n");
         cases.push_back(std::string(at, 'x') + "\n\r" + std::string(at, 'z'));
     }
+    for (size_t at : {0, 1, 62, 63, 64, 65, 130}) {  // a watched byte at block edges of long lines
+        cases.push_back(std::string(at, 'x') + "b" + std::string(200, 'y') + "\r\n" + std::string(70, 'z'));
+        cases.push_back(std::string(70, 'z') + "\n" + std::string(at, 'x') + "b");
+    }
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i) {  // lines of any length with every kind of line end
         std::string bytes;
@@ -100,13 +106,14 @@ TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
         const FileLines file(bytes);
         EXPECT_EQ(SplitOf(file), SplitLines(bytes)) << ::testing::PrintToString(bytes);
         // Read in parts, the lines are the same, in the same order, at their places.
-        for (size_t count : {2, 3, 7}) {
+        for (size_t count : {1, 2, 3, 7}) {
             std::vector<std::string> lines;
             size_t last = 0;
             for (const auto part : file.Parts(count))
-                file.ForEachIn(part, [&](size_t place, std::string_view line) {
+                file.ForEachIn(part, 'b', [&](size_t place, std::string_view line, bool holdsB) {
                     EXPECT_TRUE(lines.empty() || place > last);
                     EXPECT_EQ(bytes.substr(place, line.size()), line);
+                    EXPECT_EQ(holdsB, line.find('b') != std::string_view::npos) << ::testing::PrintToString(line);
                     last = place;
                     lines.emplace_back(line);
                 });
@@ -115,7 +122,7 @@ TEST(FileLines, SplitsExactlyAsTheDataFileIsRead)
     }
 }
 
-TEST(FileLines, ReadsTheWholeFileOrTellsWhyNot)
+TEST(FileLines, ReadsAFileAsItGoesOrTellsWhyNot)
 {
     TestFolder dir;
     dir.Write("Quendari.dat", "24/05/08 00 1 a\r\n@@/@@/W4 00 4 b");
@@ -130,10 +137,35 @@ TEST(FileLines, ReadsTheWholeFileOrTellsWhyNot)
     EXPECT_EQ(folder.error.value_or(""), dir.Path() + ": Is a directory");
     EXPECT_TRUE(folder.lines.empty());
 
-    FileBytes bytes;
-    EXPECT_EQ(ReadWholeRegularFile(dir.Path("Quendari.dat"), bytes, 20).error.value_or(""),
-              dir.Path("Quendari.dat") + ": File too large (over 0 MiB)");
-    EXPECT_TRUE(bytes.View().empty());
+    // Lines longer than the reading buffer, and a file shortened after it
+    // was opened: read as it now is, never past its end.
+    std::string content;
+    for (int i = 0; i < 40; ++i) content += std::string(size_t(5000 * i), 'x') + "\r\n";
+    dir.Write("long.dat", content);
+    const FileLinesRead longer = ReadFileLines(dir.Path("long.dat"));
+    EXPECT_EQ(SplitOf(longer.lines), SplitLines(content));
+    ASSERT_EQ(truncate(dir.Path("long.dat").c_str(), off_t(content.size() / 2)), 0);
+    EXPECT_EQ(SplitOf(longer.lines), SplitLines(content.substr(0, content.size() / 2)));
+
+    // Read a piece at a time, line ends fall on every side of where one piece
+    // ends and the next begins, a CR LF among them cut in two.
+    std::mt19937 random(5);
+    for (int round = 0; round < 4; ++round) {
+        std::string bytes;
+        while (bytes.size() < 300000) bytes += "ab\r\n\x82" "F"[random() % 6];
+        for (size_t piece = 65536; piece < bytes.size(); piece += 65536) bytes.replace(piece - 1, 2, round % 2 ? "\r\n" : "\rx");
+        dir.Write("random.dat", bytes);
+        const FileLinesRead file = ReadFileLines(dir.Path("random.dat"));
+        EXPECT_EQ(SplitOf(file.lines), SplitLines(bytes));
+        std::vector<std::string> lines;
+        for (const auto part : file.lines.Parts(3))
+            file.lines.ForEachIn(part, 'F', [&](size_t place, std::string_view line, bool holdsF) {
+                EXPECT_EQ(bytes.substr(place, line.size()), line);
+                EXPECT_EQ(holdsF, line.find('F') != std::string_view::npos);
+                lines.emplace_back(line);
+            });
+        EXPECT_EQ(lines, SplitLines(bytes));
+    }
 }
 
 TEST(FileOrderViews, StartMarkerIsFoundAsBeforeByItsF)

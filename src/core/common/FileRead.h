@@ -24,39 +24,32 @@ struct FileReadResult {
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk,
                                std::uint64_t maxBytes = kMaxFileBytes);
 
-// A whole file's bytes in one buffer: read into memory of its own, or the
-// file itself mapped into memory, which costs no copy and no fresh memory.
-class FileBytes {
+// A regular file of a sane size, open for reading until it goes, for readers
+// that take it a piece at a time.
+class RegularFile {
 public:
-    FileBytes() = default;
-    explicit FileBytes(std::string_view bytes);
-    explicit FileBytes(size_t capacity);  // room for that many bytes, none used yet
-    static FileBytes Mapped(char* data, size_t size);  // takes over a mapping of a file
-    FileBytes(FileBytes&& other) noexcept { *this = std::move(other); }
-    FileBytes& operator=(FileBytes&& other) noexcept;
-    ~FileBytes();
+    // Opens it with the checks above; `result` tells whether it exists and
+    // why it cannot be read. Open() is false for a missing or refused file.
+    RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes = kMaxFileBytes);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
 
-    std::string_view View() const { return {data_, size_}; }
-    char* Data() { return data_; }
-    size_t Capacity() const { return capacity_; }
-    void SetSize(size_t size) { size_ = size; }
+    bool Open() const { return open_; }
+    std::uint64_t Size() const { return size_; }  // when it was opened
+    const std::string& Path() const { return path_; }
+    std::string TooLarge() const;
+
+    // Up to n bytes from `place` on; 0 at the end. Any thread may read any
+    // place at any time. Nothing when reading fails, with "path: reason" in `error`.
+    std::optional<size_t> ReadAt(char* into, size_t n, std::uint64_t place, std::string& error) const;
 
 private:
-    void Release();
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-    bool mapped_ = false;
+    std::string path_;
+    std::uint64_t maxBytes_;
+    int fd_ = -1;
+    bool open_ = false;
+    std::uint64_t size_ = 0;
 };
-
-// Reads the whole file at once with the same checks; `bytes` is left empty
-// when the file is missing or cannot be read.
-FileReadResult ReadWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes = kMaxFileBytes);
-
-// The same, mapping the file into memory where the system can, else reading
-// it. A mapped file that another program shortens while it is read raises
-// SIGBUS when a page past its new end is read; a program that maps its
-// files must handle that signal.
-FileReadResult MapWholeRegularFile(const std::string& path, FileBytes& bytes, std::uint64_t maxBytes = kMaxFileBytes);
 
 }  // namespace quendaris

@@ -22,7 +22,7 @@ std::vector<Result> ScanInParts(const FileLines& file, Scan scan)
     // At least two parts for a large file even on one core, so that the
     // joining of parts is always the same code.
     const size_t most = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4);
-    const size_t count = std::clamp<size_t>(file.Text().size() / kScanPartBytes, 1, most);
+    const size_t count = std::clamp<size_t>(file.Size() / kScanPartBytes, 1, most);
     const std::vector<FileLines::Part> parts = file.Parts(count);
     std::vector<Result> results(parts.size());
     std::vector<std::exception_ptr> failures(parts.size());

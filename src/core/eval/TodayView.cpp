@@ -47,12 +47,14 @@ class TodayRules {
 public:
     explicit TodayRules(const Today& today) : today_(today), todayShort_(today.text.substr(2, 8)) {}
 
-    // mayHoldMarker false: the line is known to hold no "▼FROM▼" at all.
-    LineVerdicts Judge(std::string_view line, bool mayHoldMarker = true) const
+    // firstMarkerText: a place before which the line is known to hold no
+    // "▼FROM▼"; npos when it holds none at all.
+    LineVerdicts Judge(std::string_view line, size_t firstMarkerText = 0) const
     {
         LineVerdicts v;
         const bool hidden = ScheduleLine::IsHidden(line);
-        const StartMarkerFacts marker = mayHoldMarker ? ReadStartMarker(line) : StartMarkerFacts{};
+        const StartMarkerFacts marker =
+            firstMarkerText != std::string_view::npos ? ReadStartMarker(line, firstMarkerText) : StartMarkerFacts{};
         // A line with the start marker is a period whatever its kind: listed by AddPeriodEntries only.
         if (!hidden && !marker.marked) v.due = FromDue(IsDueToday(line, today_));
         if (marker.marked) JudgePeriod(line, marker.startText, v);
@@ -167,7 +169,7 @@ struct Section {
 
 struct Sections {
     Section due, period, notice;
-    std::vector<char> copies;  // what the sections took from a file
+    std::vector<KeptLines> kept;  // the lines the sections took from a file
 };
 
 // The store read in its own order, each section stopping at its own first failure.
@@ -193,20 +195,19 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
 {
     struct PartScan {
         Sections s;
+        KeptLines kept;
         FirstInLoadOrder dueFailure, periodFailure, noticeFailure;
         Validation check;
     };
-    const std::string_view text = file.Text();
     auto parts = ScanInParts<PartScan>(file, [&](FileLines::Part part) {
         PartScan p;
-        size_t marker = FindMarkerText(text.substr(0, part.end), part.begin);
-        file.ForEachIn(part, [&](size_t at, std::string_view line) {
+        // A line without an "F" holds no "▼FROM▼", so most lines are never searched for it.
+        file.ForEachIn(part, 'F', [&](size_t at, std::string_view line, bool holdsF) {
             p.check.Add(line);
             if (!p.check.wellFormed) return;  // nothing will be listed; the hidden count still matters
-            while (marker < at) marker = FindMarkerText(text.substr(0, part.end), marker + 1);
-            const LineVerdicts v = rules.Judge(line, marker != std::string_view::npos && marker < at + line.size());
+            const LineVerdicts v = rules.Judge(line, holdsF ? 0 : std::string_view::npos);
             const auto take = [&](Verdict verdict, Section& section, FirstInLoadOrder& failure, int detail) {
-                if (verdict == Verdict::Take) section.taken.push_back({line, at, detail});
+                if (verdict == Verdict::Take) section.taken.push_back({p.kept.Keep(line), at, detail});
                 if (verdict == Verdict::Fail) failure.Offer(line, at);
             };
             take(v.due, p.s.due, p.dueFailure, 0);
@@ -238,10 +239,7 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
     cut(s.due, &Sections::due, dueFailure);
     cut(s.period, &Sections::period, periodFailure);
     cut(s.notice, &Sections::notice, noticeFailure);
-    std::vector<std::string_view*> taken;
-    for (Section* section : {&s.due, &s.period, &s.notice})
-        for (auto& t : section->taken) taken.push_back(&t.line);
-    CopyTogether(taken, s.copies);
+    for (PartScan& p : parts) s.kept.push_back(std::move(p.kept));
     return s;
 }
 
@@ -262,7 +260,8 @@ public:
             sections = ScanFile(*in_.schedule.File(), rules_, check);
         }
         if (!check.wellFormed) return check;
-        rows_.reserve(in_.builtIns.size() + sections.due.taken.size() + sections.period.taken.size() + sections.notice.taken.size() + 2);
+        rows_.reserve(in_.builtIns.size() + sections.due.taken.size() + sections.period.taken.size() +
+                      sections.notice.taken.size() + 2);
         if (!in_.settings.ONEVENT) AddBuiltInEventsToday();
         AddScanned(sections, in_.schedule.File() != nullptr);
         AddNewYearAndBirthday();
@@ -284,6 +283,7 @@ private:
     {
         // AddDueEntries
         std::vector<LineSortItem> items;
+        items.reserve(std::max({s.due.taken.size(), s.period.taken.size(), s.notice.taken.size()}));
         for (const auto& t : s.due.taken) items.push_back({t.line, 0, 0});
         StableSortLines(items);
         for (const auto& item : items) AddRow(rows_, ScheduleLine::Header(item.text), ScheduleLine::Body(item.text));

@@ -49,7 +49,11 @@ struct WeekVerdict {
 class WeekRules {
 public:
     WeekRules(const Today& today, const WeekWindow& window)
-        : marks_(TheMarks()), today_(today), window_(window), year_(int(today.date.year())), monthLength_(DaysInCurrentMonth(today.text)) {}
+        : marks_(TheMarks()),
+          today_(today),
+          window_(window),
+          year_(int(today.date.year())),
+          monthLength_(DaysInCurrentMonth(today.text)) {}
 
     WeekVerdict Judge(std::string_view line) const
     {
@@ -134,7 +138,8 @@ public:
                 prefix = WeekPrefix(days_[item.source], *marks_[item.group % marks_.size()]);
                 prefixGroup = item.group;
             }
-            out.push_back({std::string(Columns(item.text, 1, kHeaderLength)), prefix + std::string(ColumnsFrom(item.text, kHeaderLength + 1))});
+            out.push_back({std::string(Columns(item.text, 1, kHeaderLength)),
+                           prefix + std::string(ColumnsFrom(item.text, kHeaderLength + 1))});
         }
         rows = std::move(out);
     }
@@ -163,7 +168,7 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
     }
 
     bool stopped = false;
-    std::vector<char> copies;  // the shown lines of a file, close together
+    std::vector<KeptLines> kept;  // the shown lines of a file
     if (const ScheduleList* store = in.schedule.Store()) {
         // The store in its own order, up to the first line that cannot be read.
         for (const auto& line : *store) {
@@ -184,15 +189,16 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         };
         struct PartScan {
             std::vector<Shown> shown;
+            KeptLines kept;
             FirstInLoadOrder failure;
         };
         const FileLines& file = *in.schedule.File();
-        const auto parts = ScanInParts<PartScan>(file, [&](FileLines::Part part) {
+        auto parts = ScanInParts<PartScan>(file, [&](FileLines::Part part) {
             PartScan p;
             file.ForEachIn(part, [&](size_t at, std::string_view line) {
                 const WeekVerdict v = rules.Judge(line);
                 if (v.fail) p.failure.Offer(line, at);
-                if (v.shownOn) p.shown.push_back({line, at, v});
+                if (v.shownOn) p.shown.push_back({p.kept.Keep(line), at, v});
             });
             return p;
         });
@@ -203,10 +209,8 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         for (const PartScan& p : parts)
             for (const Shown& s : p.shown)
                 if (failure.LoadsBefore(s.line, s.place)) shown.push_back(s);
-        std::vector<std::string_view*> lines;
-        for (auto& s : shown) lines.push_back(&s.line);
-        CopyTogether(lines, copies);
         for (const auto& s : shown) scratch.Add(*s.verdict.shownOn, s.verdict.mark, s.line);
+        for (PartScan& p : parts) kept.push_back(std::move(p.kept));
     }
     if (stopped) messages.push_back(BadFormatMessage());
     scratch.CopyOut(rows);
@@ -252,6 +256,8 @@ ViewResult BuildWeekList(const ViewInputs& in)
         step = 4;
         result.printEnabled = !result.rows.empty();
         step = 5;
+    } catch (const FileReadError&) {
+        throw;  // the file could not be read: not a fault of the view
     } catch (const std::exception&) {
         result.messages.push_back(
             Sj("週間表示でエラーが発生しました．原因解析のために次の番号を覚えておいて下さい：エラー分析番号＝") +

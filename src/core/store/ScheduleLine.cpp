@@ -13,6 +13,10 @@ const std::string& StartMarker()
     return marker;
 }
 
+namespace {
+
+// Where "▼FROM▼" next occurs in a text from a place on, on a character
+// boundary or not; npos when nowhere.
 size_t FindMarkerText(std::string_view text, size_t from)
 {
     // Most text holds no "F" at all, so looking for the "F" first passes it
@@ -30,11 +34,13 @@ size_t FindMarkerText(std::string_view text, size_t from)
     return std::string_view::npos;
 }
 
-StartMarkerFacts ReadStartMarker(std::string_view line)
+}  // namespace
+
+StartMarkerFacts ReadStartMarker(std::string_view line, size_t from)
 {
     constexpr size_t kBareLength = 8;
     StartMarkerFacts facts;
-    for (size_t at = FindMarkerText(line, 0); at != std::string_view::npos && !(facts.marked && facts.startText);
+    for (size_t at = FindMarkerText(line, from); at != std::string_view::npos && !(facts.marked && facts.startText);
          at = FindMarkerText(line, at + 1)) {
         // The start date follows the first "▼FROM▼" on a boundary.
         if (!facts.startText && !IsTrailAt(line, at)) facts.startText = line.substr(at + kBareLength).substr(0, 8);

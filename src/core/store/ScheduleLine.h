@@ -32,11 +32,8 @@ struct StartMarkerFacts {
     bool marked = false;                        // HasStartMarker
     std::optional<std::string_view> startText;  // PeriodStartText
 };
-StartMarkerFacts ReadStartMarker(std::string_view line);
-// Where "▼FROM▼" next occurs in a text from a place on, on a character
-// boundary or not; npos when nowhere. A line without it has neither a start
-// marker nor a start date, so one search over a whole file settles most lines.
-size_t FindMarkerText(std::string_view text, size_t from);
+// `from`: a place before which the line is known to hold no "▼FROM▼".
+StartMarkerFacts ReadStartMarker(std::string_view line, size_t from = 0);
 
 // The two-digit-year rule: 90-99 -> 19YY, 00-89 -> 20YY.
 constexpr int FullYear(int twoDigitYear) { return twoDigitYear + (twoDigitYear >= 90 && twoDigitYear <= 99 ? 1900 : 2000); }

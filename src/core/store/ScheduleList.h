@@ -30,14 +30,15 @@ void StableSortLines(std::vector<LineSortItem>& items);
 
 // Loading puts a file's lines in LineLess order and keeps the file's order
 // among lines that compare equal. This finds the first of some lines in that
-// order without sorting the file: offer the lines in file order.
+// order without sorting the file: offer the lines in file order. It keeps a
+// copy of the first, so the lines offered need not stay.
 class FirstInLoadOrder {
 public:
     void Offer(std::string_view line, size_t index)
     {
         if (!any_ || LineLess(line, line_)) {
             any_ = true;
-            line_ = line;
+            line_.assign(line);
             index_ = index;
         }
     }
@@ -56,7 +57,7 @@ public:
 
 private:
     bool any_ = false;
-    std::string_view line_;
+    std::string line_;
     size_t index_ = 0;
 };
 
