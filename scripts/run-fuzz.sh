@@ -20,13 +20,13 @@ for fuzzer in "$folder"/fuzz_*; do
     mkdir -p "$corpus"
     echo "== $target: $seconds s"
     if ! "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$corpus/crash-" -print_final_stats=1 "$found" "$corpus" 2>"$found.log"; then
+        -artifact_prefix="$corpus/" -print_final_stats=1 "$found" "$corpus" 2>"$found.log"; then
         status=1
         tail -40 "$found.log"
     fi
     grep -E '^stat::(number_of_executed_units|peak_rss_mb|new_units_added)' "$found.log" || true
     before=$(find "$corpus" -type f | wc -l)
-    "$fuzzer" -merge=1 "$corpus" "$found" >/dev/null 2>&1 || true
+    "$fuzzer" -merge=1 -artifact_prefix="$corpus/" "$corpus" "$found" >/dev/null 2>&1 || true
     echo "   corpus: $before -> $(find "$corpus" -type f | wc -l) inputs"
     rm -rf "$found" "$found.log"
 done
