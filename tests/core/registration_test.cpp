@@ -371,6 +371,9 @@ TEST_F(Registration, ChangeReplacesTheLoadedLineInPlace)
         {"period without marker needs a start", "24/05/10 00 6 trip", {}, "trip", nullptr, kBadDate, nullptr},
         {"period without marker mended", "24/05/10 00 6 trip", {}, "trip", "24/05/01", nullptr, "24/05/10 00 6 trip ▼FROM▼24/05/01"},
         {"a hand-made mark becomes a blank", "24/05/01x00 1 a", {}, "a", nullptr, nullptr, "24/05/01 00 1 a"},
+        // A date no new entry may take, but the views read: kept while it is not moved.
+        {"a hand-made leap day keeps its date", "@@/02/29 00 2 leap", {{NumberBox::Lead, "3"}}, "leap day", nullptr, nullptr, "@@/02/29 03 2 leap day"},
+        {"a hand-made leap day moved to 30 February", "@@/02/29 00 2 leap", {{NumberBox::Day, "30"}}, "leap", nullptr, kBadDate, nullptr},
         {"an unknown kind cannot be stored back", "@@/@@/25 00 9 a", {}, "a", nullptr, kUnfit, nullptr},
         {"a short line cannot be stored back", "24/05/01 00 1", {}, "", nullptr, kUnfit, nullptr},
         {"no text", "24/05/01 00 1 a", {}, "", nullptr, kUnfit, nullptr},
@@ -400,6 +403,18 @@ TEST_F(Registration, ChangeReplacesTheLoadedLineInPlace)
         EXPECT_FALSE(editor.editEnabled);
         EXPECT_FALSE(editor.loaded);
     }
+}
+
+TEST_F(Registration, APeriodWithoutItsMarkerNeverTakesAnotherEntrysStartDate)
+{
+    Start({"24/05/10 00 6 a ▼FROM▼24/05/01", "24/06/10 00 6 b"});
+    Load("24/05/10 00 6 a ▼FROM▼24/05/01");
+    EXPECT_EQ(editor.periodText, "24/05/01");
+    Load("24/06/10 00 6 b");
+    EXPECT_EQ(editor.periodText, "");
+    ChangeEntry(editor, state, dialogs);
+    EXPECT_EQ(dialogs.informs, std::vector<std::string>{kBadDate});
+    EXPECT_EQ(Stored()[1], "24/06/10 00 6 b");
 }
 
 TEST_F(Registration, DeleteCopiesToTheHistoryFirstAndStopsTheBlinking)
@@ -481,7 +496,18 @@ TEST_F(Registration, HideAndReleaseSwitchTheBlinking)
     EXPECT_TRUE(dialogs.informs.empty());
     EXPECT_EQ(Stored()[cake], "@@/12/25 03 2 cake");
 
+    // A hand-made yearly leap day is hidden and released like any other.
+    Start({"@@/02/29 00 2 leap"});
+    Load("@@/02/29 00 2 leap");
+    HideEntry(editor, state, dialogs);
+    EXPECT_EQ(Stored()[0], "@@/02/29*00 2 leap");
+    Load("@@/02/29*00 2 leap");
+    HideEntry(editor, state, dialogs);
+    EXPECT_EQ(Stored()[0], "@@/02/29 00 2 leap");
+    EXPECT_TRUE(dialogs.informs.empty());
+
     // Standard and period entries are never hidden.
+    Start({"24/05/01 00 1 a"});
     Load("24/05/01 00 1 a");
     EXPECT_FALSE(editor.hideEnabled);
     EXPECT_EQ(HideEntry(editor, state, dialogs).change, ListChange::None);

@@ -68,6 +68,18 @@ EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, s
     return result;
 }
 
+// Whether the editor still holds the loaded line's dates and kind, so storing
+// it moves no date: a hand-made "@@/02/29" that the views read well can then
+// be hidden or its text changed, although a new entry could not take that date.
+bool DatesAsLoaded(const EntryEditor& editor)
+{
+    if (!editor.loaded) return false;
+    const std::string& loaded = editor.loaded->line;
+    const std::string line = EditorLine(editor, ' ');
+    return Columns(line, 1, 8) == Columns(loaded, 1, 8) && Column(line, 13) == Column(loaded, 13) &&
+           PeriodStartText(line) == PeriodStartText(loaded);
+}
+
 // The checks every line built from the editor passes before it is stored.
 // Shows the message and returns false when one refuses it.
 bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
@@ -77,7 +89,8 @@ bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
         dialogs.Inform(*m);
         return false;
     }
-    const std::optional<std::string> message = editor.PartsFit() ? DateMessage(editor) : UnfitMessage();
+    const std::optional<std::string> message =
+        !editor.PartsFit() ? std::optional(UnfitMessage()) : DatesAsLoaded(editor) ? std::nullopt : DateMessage(editor);
     if (message) {
         dialogs.Inform(*message);
         editor.CancelInput();
@@ -196,7 +209,9 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
             editor.periodPanelShown = true;
             static const std::string bare = Sj("▼FROM▼");
             const size_t at = FindOnBoundary(text, bare);
-            // Without a marker the whole text is kept and the start date is left for the user to type.
+            // Without a marker the whole text is kept and the start date is left
+            // for the user to type: the box must not keep another entry's date.
+            editor.periodText.clear();
             if (at != std::string::npos) {
                 editor.periodText = ToUtf8(std::string_view(text).substr(at + bare.size(), 8));
                 text.resize(at);
