@@ -124,6 +124,17 @@ private slots:
         QCOMPARE(s->PageControl1->currentIndex(), 0);
         QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
 
+        // A double click below the last line jumps as the button does, with nothing chosen.
+        run.setUp->hide();
+        QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
+        {
+            QListView* list = run.dialog->HideListBox;
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        }
+        QVERIFY(!run.dialog->isVisible());
+        QVERIFY(s->isVisible());
+        QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
+
         // A double click on the second of two equal lines highlights the first in the store.
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         QListView* list = run.dialog->HideListBox;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/THideSchForm.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/settings/Settings.h"
@@ -52,7 +53,8 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
 
     connect(RlsButton, &QPushButton::clicked, this, &THideSchForm::RlsButtonClick);
     connect(OkButton, &QPushButton::clicked, this, &THideSchForm::OkButtonClick);
-    connect(HideListBox, &QListView::doubleClicked, this, &THideSchForm::HideListBoxDblClick);
+    // Any double click in the list jumps, also below its last line, as the button does.
+    HideListBox->viewport()->installEventFilter(this);
 
     setFixedSize(500, 300);
 }
@@ -78,5 +80,15 @@ void THideSchForm::RlsButtonClick()
 }
 
 void THideSchForm::HideListBoxDblClick() { RlsButtonClick(); }
+
+bool THideSchForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == HideListBox->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        HideListBoxDblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 }  // namespace quendaris

@@ -33,6 +33,9 @@ public:
     QPushButton* OkButton;
     QLabel* Label1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Program& program_;
     LinesModel* model_ = nullptr;
