@@ -32,6 +32,7 @@ struct CliContext {
     std::unique_ptr<FixedClock> clock;
     AppState state;
     std::unique_ptr<InstanceGuard> writerGuard;
+    std::unique_ptr<FolderGuard> folderGuard;
 
     // Checks the folder, fixes the clock and prepares the start-up values
     // (settings read when present; the store is not loaded). An exit status

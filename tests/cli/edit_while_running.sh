@@ -40,6 +40,24 @@ expect "add while the program runs" 2 <<'EOF'
 quendaris-cli: the program is running; close it or use the window
 EOF
 
+# A cron job or another login finds its lock file elsewhere, or none at all:
+# the folder itself is locked, so it is refused all the same.
+mkdir -m 700 "$WORK/other-runtime"
+XDG_RUNTIME_DIR=$WORK/other-runtime run "$APP" --date 2024-05-08 add weekly 4 ゴミ出し
+expect "add with another runtime folder while the program runs" 2 <<'EOF'
+--- stderr
+quendaris-cli: the program is running; close it or use the window
+EOF
+runtime=$XDG_RUNTIME_DIR
+unset XDG_RUNTIME_DIR
+run "$APP" --date 2024-05-08 past --delete
+export XDG_RUNTIME_DIR=$runtime
+expect "past --delete without a runtime folder while the program runs" 2 <<'EOF'
+--- stderr
+quendaris-cli: the program is running; close it or use the window
+EOF
+same_bytes "the data file is untouched" "$APP/Quendari.dat" '24/05/08 00 1 歯医者'
+
 # A session ending the program sends it SIGTERM; the system then drops its lock.
 kill -TERM "$pid"
 wait "$pid" 2>/dev/null

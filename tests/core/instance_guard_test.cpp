@@ -26,6 +26,23 @@ TEST(InstanceGuard, SecondHolderIsRefusedUntilTheFirstLetsGo)
     EXPECT_TRUE(again.Acquired());
 }
 
+TEST(InstanceGuard, TheFolderItselfIsLockedWhateverTheLockFileIs)
+{
+    TestFolder dir;
+    {
+        FolderGuard first(dir.Path());
+        FolderGuard second(dir.Path());
+        EXPECT_FALSE(first.HeldElsewhere());
+        EXPECT_TRUE(second.HeldElsewhere());
+        // Another folder is not this one.
+        TestFolder other;
+        EXPECT_FALSE(FolderGuard(other.Path()).HeldElsewhere());
+    }
+    EXPECT_FALSE(FolderGuard(dir.Path()).HeldElsewhere());
+    // A folder that cannot be opened is nobody's: the named guard decides.
+    EXPECT_FALSE(FolderGuard(dir.Path("missing")).HeldElsewhere());
+}
+
 TEST(InstanceGuard, AnUnusableLockFileIsAnErrorNotAnotherInstance)
 {
     InstanceGuard g("/nonexistent-folder/QUENDARIS.lock");

@@ -99,4 +99,22 @@ InstanceGuard::~InstanceGuard()
     if (fd_ >= 0) close(fd_);  // closing drops the lock; the file itself stays, harmlessly
 }
 
+FolderGuard::FolderGuard(const std::string& folder)
+{
+    // A folder opened for reading can be locked without creating anything in it.
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+FolderGuard::~FolderGuard()
+{
+    if (fd_ >= 0) close(fd_);
+}
+
 }  // namespace quendaris

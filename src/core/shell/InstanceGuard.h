@@ -39,4 +39,24 @@ private:
     std::string error_;
 };
 
+// Locks the folder that holds the files, so every process that would write
+// them meets this lock whatever its environment says (a cron job without
+// $XDG_RUNTIME_DIR finds another lock file than the desktop session does).
+// Only a lock held by another process counts: a folder that cannot be locked
+// at all (a missing folder, some network file systems) leaves the guard
+// above to do the work.
+class FolderGuard {
+public:
+    explicit FolderGuard(const std::string& folder);
+    ~FolderGuard();
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+    bool HeldElsewhere() const { return heldElsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool heldElsewhere_ = false;
+};
+
 }  // namespace quendaris

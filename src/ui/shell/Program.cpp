@@ -92,6 +92,11 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
 
     const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
     const FilePaths paths = MakeFilePaths(folder);
+    FolderGuard folderGuard(paths.folder);
+    if (folderGuard.HeldElsewhere()) {
+        dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
+        return 0;
+    }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
     for (const auto* path : {&paths.data, &paths.ini, &paths.history}) RemoveStaleSaveFiles(*path);
 
