@@ -120,6 +120,19 @@ private slots:
         QVERIFY(f->DelSpeedButton->isEnabled() && PostponeRowShown(f));
         ClickLine(f, "[2024/05/09木曜]◎ 記念日");
         QVERIFY(f->DelSpeedButton->isEnabled() && !PostponeRowShown(f));
+
+        // A click below the lines or a Ctrl+click drops the selection: nothing is
+        // left to complete, and "+1" can no longer move an entry nobody sees chosen.
+        QListView* list = f->MainListBox;
+        ClickLine(f, "[2024/05/11土曜]◇ 会議");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+        QVERIFY(!list->selectionModel()->hasSelection());
+        QVERIFY(!f->DelSpeedButton->isEnabled() && !PostponeRowShown(f));
+        ClickLine(f, "[2024/05/11土曜]◇ 会議");
+        const QRect r = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+        QVERIFY(!list->selectionModel()->hasSelection());
+        QVERIFY(!f->DelSpeedButton->isEnabled() && !PostponeRowShown(f));
     }
 
     void completingDeletesAOneOffEntryHistoryFirstAndRemovesOnlyItsLine()

@@ -26,7 +26,13 @@ ViewMode TMainForm::CurrentView() const
 void TMainForm::MainListBoxClick()
 {
     const int row = SelectedRow();
-    if (row < 0) return;
+    if (row < 0) {
+        // The list lets a click below its lines or a Ctrl+click drop the
+        // selection; nothing chosen then leaves nothing to complete or postpone.
+        DelSpeedButton->setEnabled(false);
+        HidePlusPanel();
+        return;
+    }
     DelSpeedButton->setEnabled(CanComplete(rows_[size_t(row)].text));
     const auto target = FindPostponeTarget(program_.state.schedule, TraceStoredLine(rows_, size_t(row), CurrentView()));
     if (target) {
