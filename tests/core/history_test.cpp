@@ -1,4 +1,7 @@
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,27 @@ TEST_F(History, FailuresNameTheFileAndWriteNothing)
         EXPECT_TRUE(AppendToHistory(path, "x"));
         EXPECT_EQ(ReadFile(path), "old\r\n");
     }
+}
+
+TEST_F(History, AWriteCutShortLeavesNoPieceOfTheLine)
+{
+    const std::string path = PathOf("Quendari.his");
+    ASSERT_FALSE(AppendToHistory(path, "24/05/01 00 1 a"));
+    const std::string before = ReadFile(path);
+    // A file size limit stands in for a full disk: the write stops part-way.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const auto error = AppendToHistory(path, "24/05/02 00 1 " + std::string(100, 'b'));
+        _exit(error && error->find(path) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append did not report the failure";
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST_F(History, DataFileThatCouldNotBeReadIsNeverSavedOver)

@@ -42,16 +42,23 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, std::
     record.append(line);
     record += "\r\n";
 
+    // A write cut short (a full disk, a size limit) or a flush that failed is
+    // taken back to the old end, so no piece of the line stays to be followed
+    // by the whole line at the next attempt.
+    const auto undo = [&](int err) {
+        (void)!ftruncate(fd, st.st_size);
+        return fail(err);
+    };
     std::string_view rest = record;
     while (!rest.empty()) {
         const ssize_t n = write(fd, rest.data(), rest.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(errno);
+            return undo(errno);
         }
         rest.remove_prefix(size_t(n));
     }
-    if (fdatasync(fd) != 0) return fail(errno);
+    if (fdatasync(fd) != 0) return undo(errno);
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ namespace quendaris {
 // the caller removes the entry from the data file. When the file does not end
 // in a line end (an earlier append was cut short), the end is written first so
 // the new line never joins a fragment. Returns the system's error text
-// ("path: reason") on failure; nothing is then written.
+// ("path: reason") on failure; the file is then cut back to what it held.
 std::optional<std::string> AppendToHistory(const std::string& historyPath, std::string_view line);
 
 }  // namespace quendaris
