@@ -53,10 +53,24 @@ void PrintMessages(const std::vector<std::string>& messages)
     }
 }
 
+namespace {
+int outputError = 0;  // the first reason stdout would not take the output
+}
+
 void WriteOut(const std::string& utf8)
 {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() || std::fflush(stdout) != 0)
+        if (!outputError) outputError = errno;
+}
+
+int FinishOutput(int status)
+{
+    errno = 0;
+    if (!std::cout.flush() && !outputError) outputError = errno;
+    if (std::fflush(stdout) != 0 && !outputError) outputError = errno;
+    // A full disk or a closed pipe must not pass for a finished command.
+    if (!std::ferror(stdout) && !outputError) return status;
+    return Fail(std::string("cannot write the output: ") + std::strerror(outputError ? outputError : EIO));
 }
 
 std::optional<int> CliContext::OpenFolder()

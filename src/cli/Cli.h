@@ -80,6 +80,8 @@ int Fail(const std::string& text, int status = 2);
 void PrintMessages(const std::vector<std::string>& cp932Messages);
 // UTF-8 text to stdout as it is, flushed.
 void WriteOut(const std::string& utf8);
+// Flushes what was printed; a failure to write it turns the status into 2.
+int FinishOutput(int status);
 
 // Reads a command's own arguments: options with or without a value, then the
 // positional ones. "--" ends the options, so a text may start with "-".

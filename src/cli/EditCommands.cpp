@@ -41,9 +41,17 @@ public:
     }
     bool OkCancel(const std::string& cp932Text) override
     {
+        if (okToDelete) {
+            // `delete N` is the user's own answer to "delete it from the list?".
+            PrintMessages({cp932Text});
+            std::cerr << "quendaris-cli: answered OK\n";
+            return true;
+        }
         Asked(cp932Text);
         return false;
     }
+
+    bool okToDelete = false;
 
     bool AnythingShown() const { return shown_ || failed_; }
     // 2 when a file could not be read or written, 1 when a message was shown, else 0.
@@ -225,7 +233,15 @@ int RunOnLine(CliContext& ctx)
 
     EntryEditor editor(state.today.text);
     TerminalDialogs dialogs;
-    LoadEntry(editor, state, dialogs, *n - 1);
+    dialogs.okToDelete = ctx.command == "delete";
+    const std::string stored = state.schedule[*n - 1];
+    const EditResult loaded = LoadEntry(editor, state, dialogs, *n - 1);
+    if (loaded.change == ListChange::Removed) {
+        // A line the editor cannot take is deleted as the window's question offers: no history.
+        if (loaded.saveFailed) return 2;
+        WriteOut(ToUtf8(stored) + '\n');
+        return 0;
+    }
     const std::string line = "line " + std::to_string(*n);
     if (!editor.loaded) return dialogs.AnythingShown() ? dialogs.Status() : Fail(line + " cannot be loaded", 1);
 
@@ -233,6 +249,8 @@ int RunOnLine(CliContext& ctx)
         const std::string deleted = editor.loaded->line;
         const EditResult result = DeleteEntry(editor, state, dialogs);
         if (result.change == ListChange::Removed && !result.saveFailed) WriteOut(ToUtf8(deleted) + '\n');
+        // The window keeps the change for its next save; here nothing comes after, so say where the line is.
+        if (result.saveFailed && state.settings.SAVEHIS) Fail("the entry was added to Quendari.his; Quendari.dat is unchanged");
         return dialogs.Status();
     }
 
@@ -299,7 +317,11 @@ int RunOnTodayLine(CliContext& ctx)
     if (result.error) Fail(*result.error);
     if (result.done == Completion::None)
         return result.error ? 2 : Fail(line + " leads to no stored entry; nothing was changed", 1);
-    if (result.error) return 2;
+    if (result.error) {
+        if (result.done == Completion::Deleted && state.settings.SAVEHIS)
+            Fail("the entry was added to Quendari.his; Quendari.dat is unchanged");
+        return 2;
+    }
     WriteOut(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
     return 0;
 }

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
             ctx.args.push_back(a);
         } else if (a == "--help" || a == "-h") {
             PrintUsage();
-            return 0;
+            return FinishOutput(0);
         } else if (a == "--headers") {
             ctx.headers = true;
         } else if (a == "--dir") {
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     for (const auto& c : Commands()) {
         if (ctx.command != c.name) continue;
         try {
-            return c.run(ctx);
+            return FinishOutput(c.run(ctx));
         } catch (const FileReadError& e) {
             // The data file could be opened but not read to its end.
             return Fail(e.what());

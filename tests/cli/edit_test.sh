@@ -176,11 +176,22 @@ refused 1 '予定の文にタブや改行などの制御文字が含まれてい
 refused 1 '予定の文にシフトＪＩＳで表せない文字（U+1F600）が含まれているため登録できません' add once 24/05/08 '歯医者😀'
 refused 1 '期間形式の予定の文には「▼FROM▼」を含められません' add period 24/05/01 24/05/10 '旅行 ▼FROM▼'
 
-# Lines that cannot be loaded raise the window's question, answered Cancel.
-refused 1 "$QUESTION
-$CANCELLED" delete 1
+# Lines that cannot be loaded raise the window's question, answered Cancel...
 refused 1 "$QUESTION
 $CANCELLED" hide 1
+# ...except by delete, which asked for exactly that: the line goes, without history.
+B=$WORK/bad-line
+dat "$B" '24/05/06 00 x 種類が読めない行' '24/05/08 00 1 歯医者'
+ini "$B" SAVEHIS=1
+run_writing "$B" "${DAY[@]}" delete 1
+expect "delete: a line that cannot be loaded" 0 <<EOF
+24/05/06 00 x 種類が読めない行
+--- stderr
+$QUESTION
+quendaris-cli: answered OK
+EOF
+same_bytes "delete: only the bad line is gone" "$B/Quendari.dat" '24/05/08 00 1 歯医者'
+if [ -e "$B/Quendari.his" ]; then not_ok "delete: a bad line is not copied to the history"; else ok; fi
 
 # What the window's buttons would not offer.
 refused 1 'quendaris-cli: line 2 is not a repeating entry; only those can be hidden or released' hide 2
@@ -215,6 +226,21 @@ expect "delete: history file that is a folder" 2 <<EOF
 --- stderr
 quendaris-cli: $H/Quendari.his: Is a directory
 EOF
+
+# The history took the line but the data file cannot be replaced: both say where it is.
+RO=$WORK/read-only-data
+dat "$RO" '24/05/08 00 1 歯医者'
+ini "$RO" SAVEHIS=1
+chmod 444 "$RO/Quendari.dat"
+for cmd in "delete 1" "complete 1"; do
+    run_writing "$RO" "${DAY[@]}" $cmd
+    expect "$cmd: read-only data file after the history append" 2 <<EOF
+--- stderr
+quendaris-cli: $RO/Quendari.dat: Permission denied
+quendaris-cli: the entry was added to Quendari.his; Quendari.dat is unchanged
+EOF
+done
+chmod 644 "$RO/Quendari.dat"
 
 # A data file that cannot be read is never saved over.
 U=$WORK/unreadable

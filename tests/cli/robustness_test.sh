@@ -81,6 +81,19 @@ for ((i = 0; i < ${#shapes[@]}; i += 2)); do
     chmod -R u+w "$D"
 done
 
+# --- output that cannot be written ---------------------------------------------------
+
+# A full disk under a redirection must not pass for a finished command.
+D=$WORK/full
+dat "$D" '24/05/08 00 1 歯医者'
+for cmd in list today export-ics check --help; do
+    "$CLI" --dir "$D" --date 2024-05-08 $cmd >/dev/full 2>"$WORK/err"
+    RC=$?
+    if [ "$RC" = 2 ] && grep -qx 'quendaris-cli: cannot write the output: No space left on device' "$WORK/err"; then ok; else
+        not_ok "$cmd >/dev/full: exit $RC" "$(cat "$WORK/err")"
+    fi
+done
+
 # --- dates at the end of the calendar -------------------------------------------------
 
 D=$WORK/late
