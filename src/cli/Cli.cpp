@@ -109,7 +109,8 @@ std::optional<int> CliContext::TakeWriterLock()
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
     if (writerGuard->HeldElsewhere()) return Fail("the program is running; close it or use the window");
     if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
-    folderGuard = std::make_unique<FolderGuard>(dir.empty() ? ProgramFolder() : dir);
+    const std::string folder = dir.empty() ? ProgramFolder() : dir;
+    folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
     if (folderGuard->HeldElsewhere()) return Fail("the program is running; close it or use the window");
     return std::nullopt;
 }

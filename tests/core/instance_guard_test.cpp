@@ -43,6 +43,23 @@ TEST(InstanceGuard, TheFolderItselfIsLockedWhateverTheLockFileIs)
     EXPECT_FALSE(FolderGuard(dir.Path("missing")).HeldElsewhere());
 }
 
+TEST(InstanceGuard, ADataFileLinkedIntoAnotherFolderLocksThatFolderToo)
+{
+    TestFolder window, linked;
+    const std::string data = window.Path("Quendari.dat");
+    window.Write("Quendari.dat", "24/05/08 00 1 a\r\n");
+    ASSERT_EQ(symlink(data.c_str(), linked.Path("Quendari.dat").c_str()), 0);
+    {
+        FolderGuard running(window.Path(), data);
+        EXPECT_TRUE(FolderGuard(linked.Path(), linked.Path("Quendari.dat")).HeldElsewhere());
+    }
+    {
+        FolderGuard terminal(linked.Path(), linked.Path("Quendari.dat"));
+        EXPECT_FALSE(terminal.HeldElsewhere());
+        EXPECT_TRUE(FolderGuard(window.Path(), data).HeldElsewhere());
+    }
+}
+
 TEST(InstanceGuard, AnUnusableLockFileIsAnErrorNotAnotherInstance)
 {
     InstanceGuard g("/nonexistent-folder/QUENDARIS.lock");

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace quendaris {
 
@@ -99,22 +100,34 @@ InstanceGuard::~InstanceGuard()
     if (fd_ >= 0) close(fd_);  // closing drops the lock; the file itself stays, harmlessly
 }
 
-FolderGuard::FolderGuard(const std::string& folder)
+FolderGuard::FolderGuard(const std::string& folder, const std::string& dataFile)
+{
+    Lock(folder);
+    if (dataFile.empty() || heldElsewhere_) return;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(dataFile, ec);
+    if (ec) return;  // no file yet, or a broken link: nothing else to lock
+    const std::filesystem::path realFolder = real.parent_path();
+    if (!std::filesystem::equivalent(realFolder, folder, ec) && !ec) Lock(realFolder.string());
+}
+
+void FolderGuard::Lock(const std::string& folder)
 {
     // A folder opened for reading can be locked without creating anything in it.
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere_ = errno == EWOULDBLOCK;
+        heldElsewhere_ = heldElsewhere_ || errno == EWOULDBLOCK;
         close(fd);
         return;
     }
-    fd_ = fd;
+    (fds_[0] < 0 ? fds_[0] : fds_[1]) = fd;
 }
 
 FolderGuard::~FolderGuard()
 {
-    if (fd_ >= 0) close(fd_);
+    for (int fd : fds_)
+        if (fd >= 0) close(fd);
 }
 
 }  // namespace quendaris

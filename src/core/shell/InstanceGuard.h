@@ -45,9 +45,11 @@ private:
 // Only a lock held by another process counts: a folder that cannot be locked
 // at all (a missing folder, some network file systems) leaves the guard
 // above to do the work.
+// A data file that is a link into another folder locks that folder too, so a
+// run on either folder meets the other.
 class FolderGuard {
 public:
-    explicit FolderGuard(const std::string& folder);
+    explicit FolderGuard(const std::string& folder, const std::string& dataFile = {});
     ~FolderGuard();
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
@@ -55,7 +57,9 @@ public:
     bool HeldElsewhere() const { return heldElsewhere_; }
 
 private:
-    int fd_ = -1;
+    void Lock(const std::string& folder);
+
+    int fds_[2] = {-1, -1};
     bool heldElsewhere_ = false;
 };
 

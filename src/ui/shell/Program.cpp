@@ -92,7 +92,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
 
     const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
     const FilePaths paths = MakeFilePaths(folder);
-    FolderGuard folderGuard(paths.folder);
+    FolderGuard folderGuard(paths.folder, paths.data);
     if (folderGuard.HeldElsewhere()) {
         dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
         return 0;
