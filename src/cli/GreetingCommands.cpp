@@ -39,8 +39,7 @@ int RunGreeting(CliContext& ctx)
     const ViewResult view = BuildTodayList(ctx.ViewsInputs());
 
     const int tone = toneOption ? std::stoi(*toneOption) : state.settings.USEMESG;
-    std::optional<std::string> greeting;
-    if (state.settings.DSPMESG) greeting = GreetingText(tone, ctx.clock->Now(), view.rows.size());
+    const std::optional<std::string> greeting = StartupGreeting(state.settings, tone, ctx.clock->Now(), view.rows.size());
     std::string out = ToUtf8(greeting.value_or("")) + '\n';
 
     const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);

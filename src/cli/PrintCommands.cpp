@@ -23,8 +23,8 @@ int RunPrint(CliContext& ctx)
     if (auto rc = ctx.ReadScheduleForViews()) return *rc;
     const ViewResult view = BuildTodayList(ctx.ViewsInputs());
     std::vector<std::string> messages = view.messages;
-    if (view.rows.empty()) {
-        messages.push_back(Sj("今日は予定がありません"));
+    if (auto nothing = NothingToPrint(view.rows)) {
+        messages.push_back(*nothing);
         PrintMessages(messages);
         return 1;
     }

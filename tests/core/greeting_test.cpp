@@ -76,6 +76,13 @@ TEST(Greeting, ToneAndClockComeFromTheCaller)
     EXPECT_EQ(GreetingText(1, at, 3), NormalGreeting(9, 5, 3));
     EXPECT_EQ(GreetingText(2, at, 3), BusinessGreeting(9, 5, 3));
     for (int tone : {3, -1, 99}) EXPECT_FALSE(GreetingText(tone, at, 3)) << tone;
+
+    // Start-up greets only when the greeting is switched on.
+    Settings settings;
+    settings.DSPMESG = true;
+    EXPECT_EQ(StartupGreeting(settings, 1, at, 3), NormalGreeting(9, 5, 3));
+    settings.DSPMESG = false;
+    EXPECT_FALSE(StartupGreeting(settings, 1, at, 3));
 }
 
 // The day within each cycle (23, 28, 33 days) for a birthday and a day.

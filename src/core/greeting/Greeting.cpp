@@ -110,4 +110,10 @@ std::optional<std::string> GreetingText(int tone, LocalTime now, size_t count)
     }
 }
 
+std::optional<std::string> StartupGreeting(const Settings& settings, int tone, LocalTime now, size_t count)
+{
+    if (!settings.DSPMESG) return std::nullopt;
+    return GreetingText(tone, now, count);
+}
+
 }  // namespace quendaris

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/settings/Settings.h"
 #include "core/shell/Clock.h"
 
 namespace quendaris {
@@ -19,5 +20,9 @@ std::string BusinessGreeting(int hour, int minute, size_t count);
 // clock's time; nothing for any other tone, which only a hand-edited
 // settings file can hold.
 std::optional<std::string> GreetingText(int tone, LocalTime now, size_t count);
+
+// The greeting of start-up: none when it is switched off (DSPMESG), else the
+// greeting of the tone (USEMESG, unless the caller names another).
+std::optional<std::string> StartupGreeting(const Settings& settings, int tone, LocalTime now, size_t count);
 
 }  // namespace quendaris

@@ -17,6 +17,12 @@ constexpr long long kMaxTopLines = 1000;
 
 std::string MarginText(int leftSpace) { return std::string(size_t(std::clamp(leftSpace, 0, kMaxLeftSpace)), ' '); }
 
+std::optional<std::string> NothingToPrint(const std::vector<ViewRow>& rows)
+{
+    if (!rows.empty()) return std::nullopt;
+    return Sj("今日は予定がありません");
+}
+
 std::vector<std::string> BuildPrintout(const std::vector<ViewRow>& rows, const Settings& settings, std::chrono::year_month_day date,
                                        Informer& informer)
 {

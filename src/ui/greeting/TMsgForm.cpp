@@ -157,10 +157,18 @@ QPixmap TMsgForm::MarkPicture(BioMark mark) const
     return {};
 }
 
-void TMsgForm::ShowGreeting(int tone)
+void TMsgForm::ShowGreeting(int tone) { ShowText(GreetingText(tone, program_.clock.Now(), TodayCount())); }
+
+void TMsgForm::ShowStartupGreeting()
 {
-    const size_t count = program_.mainForm ? program_.mainForm->Rows().size() : 0;
-    const auto text = GreetingText(tone, program_.clock.Now(), count);
+    const Settings& settings = program_.state.settings;
+    ShowText(StartupGreeting(settings, settings.USEMESG, program_.clock.Now(), TodayCount()));
+}
+
+size_t TMsgForm::TodayCount() const { return program_.mainForm ? program_.mainForm->Rows().size() : 0; }
+
+void TMsgForm::ShowText(const std::optional<std::string>& text)
+{
     if (!text || isVisible()) return;  // shown at most once at a time
     SetGreetingText(*text);
     program_.showModal(*this);

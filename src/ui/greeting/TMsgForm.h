@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/greeting/Biorhythm.h"
@@ -27,6 +28,8 @@ public:
     void ShowBusinessGreeting();
     // Tone 0, 1 or 2 as above; any other value shows nothing.
     void ShowGreeting(int tone);
+    // At the first activation: the greeting the settings ask for, if any.
+    void ShowStartupGreeting();
 
     void OkButtonClick();
 
@@ -55,6 +58,8 @@ public:
 private:
     void BuildLayout();
     void FormCreate();
+    size_t TodayCount() const;
+    void ShowText(const std::optional<std::string>& text);
 
     Program& program_;
 };

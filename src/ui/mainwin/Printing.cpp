@@ -18,8 +18,8 @@ void TMainForm::PrintSpeedButtonClick()
 
     // Always today's view, freshly built, whichever view was shown.
     TodayButtonClick();
-    if (rows_.empty()) {
-        program_.dialogs.Inform(Sj("今日は予定がありません"));
+    if (auto nothing = NothingToPrint(rows_)) {
+        program_.dialogs.Inform(*nothing);
         return;
     }
 

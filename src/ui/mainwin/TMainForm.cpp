@@ -354,7 +354,7 @@ void TMainForm::FormActivate()
     AppState& state = program_.state;
     if (state.firstActivation) {
         ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
-        if (state.settings.DSPMESG && program_.msgForm) program_.msgForm->ShowGreeting(state.settings.USEMESG);
+        if (program_.msgForm) program_.msgForm->ShowStartupGreeting();
         state.firstActivation = false;
     }
     if (state.settings.STARTWK) WeekButtonClick();
