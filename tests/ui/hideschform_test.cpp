@@ -135,6 +135,22 @@ private slots:
         QVERIFY(s->isVisible());
         QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
 
+        // The keyboard: the first arrow key chooses a line, Enter jumps with it.
+        run.setUp->hide();
+        QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
+        {
+            QListView* list = run.dialog->HideListBox;
+            QVERIFY(!list->selectionModel()->hasSelection());
+            QTest::keyClick(list, Qt::Key_Down);
+            const QModelIndexList chosen = list->selectionModel()->selectedRows();
+            QCOMPARE(chosen.size(), 1);
+            QCOMPARE(chosen.first().row(), 0);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QVERIFY(!run.dialog->isVisible());
+        QVERIFY(s->isVisible());
+        QVERIFY(s->SchdListBox->selectionModel()->hasSelection());
+
         // A double click on the second of two equal lines highlights the first in the store.
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         QListView* list = run.dialog->HideListBox;

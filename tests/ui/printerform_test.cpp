@@ -79,6 +79,13 @@ private slots:
             QCOMPARE(f->LeftSpcPanel->text(), QString::number(step.left));
         }
 
+        // The keyboard reaches the bars too.
+        f->UpSpcScrollBar->setFocus();
+        QTest::keyClick(f->UpSpcScrollBar, Qt::Key_Left);
+        QCOMPARE(s.UPSPACE, 19);
+        QTest::keyClick(f->UpSpcScrollBar, Qt::Key_Right);
+        QCOMPARE(s.UPSPACE, 20);
+
         QTest::mouseClick(f->TimeCheckBox, Qt::LeftButton, {}, QPoint(6, f->TimeCheckBox->height() / 2));
         QCOMPARE(s.PRNTIME, false);
         QTest::mouseClick(f->MemoCheckBox, Qt::LeftButton, {}, QPoint(6, f->MemoCheckBox->height() / 2));

@@ -212,6 +212,25 @@ private slots:
         QVERIFY(run.t.dialogs.errors.empty());
     }
 
+    void enterMovesOnAndTheNextBoxIsTypedOver()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", kSchedule);
+        Started run(folder);
+        TSetUpForm* s = run.s;
+        ClickRow(s->SchdListBox, RowOf(s->SchdListBox, "24/05/08 03 1 歯医者"));
+        s->MonthEdit->setFocus();
+        QTest::keyClick(s->MonthEdit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->DayEdit);
+        QTest::keyClicks(s->DayEdit, "9");
+        QCOMPARE(s->DayEdit->text(), QStringLiteral("9"));
+        QCOMPARE(s->Editor().DayPart, std::string("09"));
+        // A kind button's box too.
+        QTest::mouseClick(s->SpeedButtonUC, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("7"));
+    }
+
     void thePeriodPanelTakesTheStartDate()
     {
         FolderFixture folder;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/THideSchForm.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -55,6 +56,8 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     connect(OkButton, &QPushButton::clicked, this, &THideSchForm::OkButtonClick);
     // Any double click in the list jumps, also below its last line, as the button does.
     HideListBox->viewport()->installEventFilter(this);
+    // So does Enter; and the arrow keys choose a line even when there is only one.
+    HideListBox->installEventFilter(this);
 
     setFixedSize(500, 300);
 }
@@ -63,6 +66,8 @@ void THideSchForm::SetLines(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
     model_->Reset();
+    // Each opening starts in the list, with no line chosen yet.
+    HideListBox->setFocus();
     PlaceWindow(this, kNoPosition, kNoPosition);
 }
 
@@ -83,6 +88,22 @@ void THideSchForm::HideListBoxDblClick() { RlsButtonClick(); }
 
 bool THideSchForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == HideListBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            HideListBoxDblClick();
+            return true;
+        }
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
+                           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        QItemSelectionModel* selection = HideListBox->selectionModel();
+        if (moves && !selection->hasSelection() && model_->rowCount() > 0) {
+            // The first key press chooses the line the focus frame is on (the first one when none).
+            const QModelIndex current = HideListBox->currentIndex();
+            selection->setCurrentIndex(current.isValid() ? current : model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
     if (watched == HideListBox->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         HideListBoxDblClick();

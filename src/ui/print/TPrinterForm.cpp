@@ -1,5 +1,6 @@
 #include "ui/print/TPrinterForm.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 #include "core/settings/Settings.h"
@@ -33,6 +34,7 @@ QScrollBar* MarginBar(const QRect& place, QWidget* parent)
     bar->setRange(0, 20);
     bar->setSingleStep(1);
     bar->setPageStep(2);
+    bar->setFocusPolicy(Qt::StrongFocus);  // reached by Tab; the arrow keys move it (see eventFilter)
     return bar;
 }
 
@@ -70,6 +72,7 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     CloseButton->setGeometry(220, 102, 93, 21);
     for (auto* b : {SaveButton, CloseButton}) b->setAutoDefault(false);
 
+    for (QScrollBar* bar : {UpSpcScrollBar, LeftSpcScrollBar}) bar->installEventFilter(this);
     connect(UpSpcScrollBar, &QScrollBar::valueChanged, this, &TPrinterForm::UpSpcScrollBarChange);
     connect(LeftSpcScrollBar, &QScrollBar::valueChanged, this, &TPrinterForm::LeftSpcScrollBarChange);
     connect(TimeCheckBox, &QCheckBox::toggled, this, &TPrinterForm::TimeCheckBoxClick);
@@ -96,6 +99,20 @@ void TPrinterForm::Open()
     show();
     raise();
     activateWindow();
+}
+
+bool TPrinterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's scroll bar takes Left as "more"; these bars count blanks and lines, so Left is fewer.
+    auto* bar = qobject_cast<QScrollBar*>(watched);
+    if (bar && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            bar->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPrinterForm::UpSpcScrollBarChange()

@@ -40,6 +40,9 @@ public:
     QPushButton* SaveButton;
     QPushButton* CloseButton;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Program& program_;
 };

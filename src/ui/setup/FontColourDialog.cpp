@@ -50,7 +50,7 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
 
     auto* extras = new QHBoxLayout;
     BoldCheckBox = new QCheckBox(Qu("太字(&B)"), this);
-    ItalicCheckBox = new QCheckBox(Qu("斜体(&I)"), this);
+    ItalicCheckBox = new QCheckBox(Qu("斜体(&T)"), this);
     BoldCheckBox->setChecked(current.style & kFontBold);
     ItalicCheckBox->setChecked(current.style & kFontItalic);
     ColourComboBox = new QComboBox(this);

@@ -412,7 +412,10 @@ void TSetUpForm::ShowEditor()
 
     if (e.focusRequest) {
         QWidget* const targets[] = {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit, SchdListBox};
-        targets[int(*e.focusRequest)]->setFocus();
+        QWidget* const target = targets[int(*e.focusRequest)];
+        target->setFocus();
+        // A number box reached by Enter or a kind button is typed over, not appended to.
+        if (auto* box = qobject_cast<QLineEdit*>(target); box && target != InputEdit) box->selectAll();
         editor_.focusRequest.reset();
     }
     if (e.selectInputText) {
