@@ -21,8 +21,13 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The install folder as one shell word, whatever it holds (blanks, quotes, backquotes).
+QPREFIX = '$(subst ','\'',$(PREFIX))'
+
+# CMake leaves its cache behind even when configuring fails: take it away
+# then, so the next make configures again instead of building nothing.
 $(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(QPREFIX) || { rm -f $@; exit 1; }
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,8 +35,8 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 # The program lives in its own folder; its data files sit beside it there,
 # so rebuilding or cleaning the build tree never touches them.
 install: build
-	cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
-	@bash scripts/desktop-integration.sh install "$(PREFIX)" "$(BUILD_DIR)"
+	cmake --install $(BUILD_DIR) --prefix $(QPREFIX)
+	@bash scripts/desktop-integration.sh install $(QPREFIX) "$(BUILD_DIR)"
 
 # The desktop menu's entry, also in the session's autostart: the program then
 # greets you at every login. no-autostart takes it out again.
@@ -42,12 +47,12 @@ no-autostart:
 	@bash scripts/desktop-integration.sh no-autostart
 
 run: install
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "quendaris: no display (DISPLAY and WAYLAND_DISPLAY are unset)."; \
-	  echo "Installed in $(PREFIX); start $(PREFIX)/quendaris from a desktop session."; \
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "quendaris: no display (DISPLAY is unset)."; \
+	  echo "Installed in "$(QPREFIX)"; start it from a desktop session."; \
 	  exit 1; \
 	fi
-	cd "$(PREFIX)" && ./quendaris
+	cd $(QPREFIX) && ./quendaris
 
 test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -51,8 +51,11 @@ install_entry() {
     # GLib looks for a program named with "%%" literally and hides such an
     # entry, and no entry can hold a line break: say so rather than leave a
     # menu item that cannot start.
-    if [[ $program == *[[:cntrl:]%]* ]]; then
-        echo "desktop-integration: no menu entry: the path $program holds a '%' or a control character" >&2
+    # A path that is not UTF-8 cannot be written into an entry at all.
+    if [[ $program == *[[:cntrl:]%]* ]] || ! printf '%s' "$program" | iconv -f UTF-8 -t UTF-8 >/dev/null 2>&1; then
+        echo "desktop-integration: no menu entry: the path $program holds a '%', a control character or bytes that are not UTF-8" >&2
+        # An entry left from an install elsewhere would start that other copy, with other data files.
+        rm -f "$entry" "$autostart"
         return 0
     fi
     local icons=$data_home/icons/hicolor
@@ -73,6 +76,11 @@ install_entry() {
     chmod 644 "$tmp"
     mv -f "$tmp" "$entry"
     echo "Desktop entry: $entry"
+    # The login start follows the install, so it never starts an older copy elsewhere.
+    if [[ -f $autostart ]]; then
+        install -m 644 "$entry" "$autostart"
+        echo "Autostart entry updated: $autostart"
+    fi
 }
 
 case ${1:-} in

@@ -101,6 +101,18 @@ check "no-autostart" bash "$SCRIPT" no-autostart
 if [ ! -e "$AUTOSTART" ] && [ -f "$ENTRY" ]; then ok; else not_ok "no-autostart left $AUTOSTART or took the menu entry"; fi
 check "no-autostart when already off" bash "$SCRIPT" no-autostart
 
+# Installing elsewhere moves the login start along; a place that can have no
+# entry leaves none behind that would start the older copy.
+check "autostart again" bash "$SCRIPT" autostart
+MOVED=$WORK/moved
+mkdir -p "$MOVED"
+cp "$ODD/quendaris" "$MOVED/"
+check "install elsewhere" bash "$SCRIPT" install "$MOVED" "$BUILD"
+if grep -qxF "Exec=\"$MOVED/quendaris\"" "$AUTOSTART"; then ok; else not_ok "the autostart entry still starts the old copy" "$(grep '^Exec' "$AUTOSTART")"; fi
+check "install into a folder with a percent sign again" bash "$SCRIPT" install "$WORK/100%" "$BUILD"
+if [ ! -e "$ENTRY" ] && [ ! -e "$AUTOSTART" ]; then ok; else not_ok "entries for the older copy were left"; fi
+check "reinstall" bash "$SCRIPT" install "$PREFIX" "$BUILD"
+
 rm -f "$ENTRY"
 if bash "$SCRIPT" autostart >/dev/null 2>&1 || [ -e "$AUTOSTART" ]; then
     not_ok "autostart without an installed entry must refuse"
