@@ -212,6 +212,18 @@ private slots:
         QVERIFY(run.t.dialogs.errors.empty());
     }
 
+    void altCChoosesTheNthWeekdayKindThoughCloseSharesIt()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", kSchedule);
+        Started run(folder);
+        TSetUpForm* s = run.s;
+        QTest::keyClick(s, Qt::Key_C, Qt::AltModifier);
+        QVERIFY(s->SpeedButtonCS->isChecked());
+        QCOMPARE(s->Editor().kindDown, std::optional<KindButton>(KindButton::NthWeekday));
+        QVERIFY(s->isVisible());
+    }
+
     void enterMovesOnAndTheNextBoxIsTypedOver()
     {
         FolderFixture folder;

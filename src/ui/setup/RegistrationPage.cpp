@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -323,6 +324,15 @@ void TSetUpForm::ConnectRegistrationPage()
             PlacePeriodPanel();
             return false;
         }
+        // The page's captions give Alt+C to both 循環「指」(&C) and 閉じる(&C). Qt
+        // then clicks neither; the kind button takes it, as the first of the two,
+        // so the n-th weekday kind stays reachable from the keyboard (the window
+        // also closes with Esc and its title bar).
+        if ((watched == SpeedButtonCS || watched == CloseSpeedButton) && e->type() == QEvent::Shortcut &&
+            static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+            if (SpeedButtonCS->isEnabled() && SpeedButtonCS->isVisible()) SpeedButtonCS->click();
+            return true;
+        }
         // A mouse press in a box selects its whole text.
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -336,6 +346,8 @@ void TSetUpForm::ConnectRegistrationPage()
     SchdListBox->viewport()->installEventFilter(hook);
     SchdListBox->installEventFilter(hook);
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
+    SpeedButtonCS->installEventFilter(hook);
+    CloseSpeedButton->installEventFilter(hook);
 }
 
 void TSetUpForm::ListReleased(int row)
