@@ -1,16 +1,14 @@
 // The entry editor and the setup window's operations driven by a random
 // sequence of presses and typed texts. Whatever the order, no line that the
 // checker rejects is ever stored, and the store keeps its line count honest.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "core/common/Dialogs.h"
 #include "core/eval/LineCheck.h"
 #include "core/setup/EntryEditor.h"
@@ -52,20 +50,6 @@ private:
     Bytes& bytes_;
 };
 
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/quendaris-fuzz-XXXXXX";
-        if (!mkdtemp(t.data())) std::abort();
-        static std::string removeAtExit;
-        removeAtExit = t;
-        std::atexit([] { std::filesystem::remove_all(removeAtExit); });
-        return t + "/";
-    }();
-    return folder;
-}
-
 // Texts a user might type, so that random presses reach the deeper checks.
 const char* const kTyped[] = {"5", "12", "29", "31", "0", "21", "98", "00", "ab", "", "98/02/09", "24/02/29", "x\ty", "予定"};
 
@@ -75,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Bytes bytes(data, size);
     AppState state;
-    state.paths = MakeFilePaths(Folder());
+    state.paths = MakeFilePaths(FuzzFolder());
     // Good lines and lines of a hand-edited file that are not.
     const std::vector<std::string> start = {"24/05/08 00 1 a", "@@/12/24*07 2 b", "@@/@@/W3 00 4 c",
                                             "@@/@@/Z9 00 5 d", "short", "24/05/10 00 6 e"};

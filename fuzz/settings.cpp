@@ -1,38 +1,19 @@
 // The settings reader over any bytes, and the write-back: saving what was
 // read into the same file and reading it again gives the same settings.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/common/SafeSave.h"
 #include "core/settings/Settings.h"
 
 using namespace quendaris;
 
-namespace {
-std::string Folder()
-{
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/quendaris-fuzz-XXXXXX";
-        if (!mkdtemp(t.data())) std::abort();
-        static std::string removeAtExit;
-        removeAtExit = t;
-        std::atexit([] { std::filesystem::remove_all(removeAtExit); });
-        return t;
-    }();
-    return folder;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = Folder() + "/Quendari.ini";
+    const std::string path = FuzzFolder() + "Quendari.ini";
     if (SafeSave(path, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
     Settings read;
     LoadSettings(path, read);
