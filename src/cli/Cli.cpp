@@ -107,11 +107,11 @@ std::optional<int> CliContext::ReadScheduleForViews()
 std::optional<int> CliContext::TakeWriterLock()
 {
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
-    if (writerGuard->HeldElsewhere()) return Fail("the program is running; close it or use the window");
-    if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
     const std::string folder = dir.empty() ? ProgramFolder() : dir;
-    folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
-    if (folderGuard->HeldElsewhere()) return Fail("the program is running; close it or use the window");
+    if (!writerGuard->HeldElsewhere()) folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
+    if (writerGuard->HeldElsewhere() || folderGuard->HeldElsewhere())
+        return Fail("the program is running; close it or use the window");
+    if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
     return std::nullopt;
 }
 

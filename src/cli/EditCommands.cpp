@@ -69,6 +69,10 @@ private:
     bool failed_ = false;
 };
 
+// The history took the line, the data file could not be replaced, and no
+// later save will come: say where the entry is now.
+void SayHistoryKeptIt() { Fail("the entry was added to Quendari.his; Quendari.dat is unchanged"); }
+
 bool AllDigits(const std::string& text, size_t maxLength)
 {
     if (text.empty() || text.size() > maxLength) return false;
@@ -250,7 +254,7 @@ int RunOnLine(CliContext& ctx)
         const EditResult result = DeleteEntry(editor, state, dialogs);
         if (result.change == ListChange::Removed && !result.saveFailed) WriteOut(ToUtf8(deleted) + '\n');
         // The window keeps the change for its next save; here nothing comes after, so say where the line is.
-        if (result.saveFailed && state.settings.SAVEHIS) Fail("the entry was added to Quendari.his; Quendari.dat is unchanged");
+        if (result.saveFailed && state.settings.SAVEHIS) SayHistoryKeptIt();
         return dialogs.Status();
     }
 
@@ -319,7 +323,7 @@ int RunOnTodayLine(CliContext& ctx)
         return result.error ? 2 : Fail(line + " leads to no stored entry; nothing was changed", 1);
     if (result.error) {
         if (result.done == Completion::Deleted && state.settings.SAVEHIS)
-            Fail("the entry was added to Quendari.his; Quendari.dat is unchanged");
+            SayHistoryKeptIt();
         return 2;
     }
     WriteOut(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');

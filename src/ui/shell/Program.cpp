@@ -79,8 +79,12 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     InstallFontSubstitutions();
 
     QtDialogs dialogs;
+    const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
+    const FilePaths paths = MakeFilePaths(folder);
     InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
-    if (guard.HeldElsewhere()) {
+    const bool runningElsewhere = guard.HeldElsewhere();
+    FolderGuard folderGuard(paths.folder, paths.data);
+    if (runningElsewhere || folderGuard.HeldElsewhere()) {
         dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
         return 0;
     }
@@ -88,14 +92,6 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
         // Without the guard two instances could overwrite each other's files: refuse to run.
         dialogs.Error(guard.Error());
         return 1;
-    }
-
-    const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
-    const FilePaths paths = MakeFilePaths(folder);
-    FolderGuard folderGuard(paths.folder, paths.data);
-    if (folderGuard.HeldElsewhere()) {
-        dialogs.Inform(Sj("ＱＵＥＮＤＡＲＩＳ３２は既に起動しています"));
-        return 0;
     }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
     for (const auto* path : {&paths.data, &paths.ini, &paths.history}) RemoveStaleSaveFiles(*path);
