@@ -43,6 +43,27 @@ int Fail(const std::string& text, int status)
     return status;
 }
 
+namespace {
+void PrefixLines(const std::string& prefix, const std::string& utf8)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t end = utf8.find('\n', from);
+        std::cerr << prefix << utf8.substr(from, end == std::string::npos ? std::string::npos : end - from) << '\n';
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+}
+}  // namespace
+
+int FailLines(const std::string& utf8, int status)
+{
+    PrefixLines("quendaris-cli: ", utf8);
+    return status;
+}
+
+void WarnLines(const std::string& utf8) { PrefixLines("quendaris-cli: warning: ", utf8); }
+
 void PrintMessages(const std::vector<std::string>& messages)
 {
     for (const auto& m : messages) {

@@ -76,6 +76,11 @@ int UsageError(const std::string& text);
 // "quendaris-cli: TEXT" on stderr; returns the status given.
 int Fail(const std::string& text, int status = 2);
 
+// A UTF-8 text of one or more lines, each line as "quendaris-cli: LINE" on
+// stderr; returns the status given.
+int FailLines(const std::string& utf8, int status = 2);
+// The same with "quendaris-cli: warning: " before each line: the change was made.
+void WarnLines(const std::string& utf8);
 // CP932 messages to stderr as UTF-8, one per line (line breaks become blanks).
 void PrintMessages(const std::vector<std::string>& cp932Messages);
 // UTF-8 text to stdout as it is, flushed.

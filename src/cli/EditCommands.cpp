@@ -31,9 +31,11 @@ public:
     }
     void Error(const std::string& systemText) override
     {
-        Fail(systemText);
+        FailLines(systemText);
         failed_ = true;
     }
+    // The change was made; what went wrong after it does not undo it, so the status stays 0.
+    void Warning(const std::string& utf8Text) override { WarnLines(utf8Text); }
     Answer YesNoCancel(const std::string& cp932Text) override
     {
         Asked(cp932Text);
@@ -68,10 +70,6 @@ private:
     bool shown_ = false;
     bool failed_ = false;
 };
-
-// The history took the line, the data file could not be replaced, and no
-// later save will come: say where the entry is now.
-void SayHistoryKeptIt() { Fail("the entry was added to Quendari.his; Quendari.dat is unchanged"); }
 
 bool AllDigits(const std::string& text, size_t maxLength)
 {
@@ -218,7 +216,7 @@ int RunAdd(CliContext& ctx)
 
     TerminalDialogs dialogs;
     const EditResult result = AddEntry(editor, state, dialogs);
-    if (result.change == ListChange::Inserted && !result.saveFailed) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Inserted) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
     return dialogs.Status();
 }
 
@@ -252,9 +250,7 @@ int RunOnLine(CliContext& ctx)
     if (ctx.command == "delete") {
         const std::string deleted = editor.loaded->line;
         const EditResult result = DeleteEntry(editor, state, dialogs);
-        if (result.change == ListChange::Removed && !result.saveFailed) WriteOut(ToUtf8(deleted) + '\n');
-        // The window keeps the change for its next save; here nothing comes after, so say where the line is.
-        if (result.saveFailed && state.settings.SAVEHIS) SayHistoryKeptIt();
+        if (result.change == ListChange::Removed) WriteOut(ToUtf8(deleted) + '\n');
         return dialogs.Status();
     }
 
@@ -264,7 +260,7 @@ int RunOnLine(CliContext& ctx)
     if (hide && editor.hideReleases) return Fail(line + " is hidden already", 1);
     if (!hide && !editor.hideReleases) return Fail(line + " is not hidden", 1);
     const EditResult result = HideEntry(editor, state, dialogs);
-    if (result.change == ListChange::Replaced && !result.saveFailed) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Replaced) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
     // The window's button does nothing, silently, when a part of the line is missing.
     if (result.change == ListChange::None && !dialogs.AnythingShown())
         return Fail(line + " has a missing part, so it cannot be " + (hide ? "hidden" : "released") + "; mend it in the window", 1);
@@ -309,8 +305,9 @@ int RunOnTodayLine(CliContext& ctx)
         const auto target = FindPostponeTarget(state.schedule, traced);
         if (!target) return Fail(line + " is not a one-off entry; only those can be postponed", 1);
         const PostponeResult result = PostponeEntry(state, *target, days);
+        if (result.error) return FailLines(*result.error);
         if (!result.changed) return Fail(line + " has a date that is no real day", 1);
-        if (result.error) return Fail(*result.error);
+        if (result.warning) WarnLines(*result.warning);
         WriteOut(ToUtf8(state.schedule[result.index]) + '\n');
         return 0;
     }
@@ -318,14 +315,9 @@ int RunOnTodayLine(CliContext& ctx)
     // The window leaves 完了 disabled on a built-in event of the day and on a period.
     if (!CanComplete(rows[*n - 1].text)) return Fail(line + " is a built-in event or a period; it cannot be completed", 1);
     const CompleteResult result = CompleteEntry(state, traced);
-    if (result.error) Fail(*result.error);
-    if (result.done == Completion::None)
-        return result.error ? 2 : Fail(line + " leads to no stored entry; nothing was changed", 1);
-    if (result.error) {
-        if (result.done == Completion::Deleted && state.settings.SAVEHIS)
-            SayHistoryKeptIt();
-        return 2;
-    }
+    if (result.error) return FailLines(*result.error);
+    if (result.done == Completion::None) return Fail(line + " leads to no stored entry; nothing was changed", 1);
+    if (result.warning) WarnLines(*result.warning);
     WriteOut(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
     return 0;
 }

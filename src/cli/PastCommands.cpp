@@ -32,15 +32,9 @@ int RunPast(CliContext& ctx)
         return past.empty() ? 0 : 1;
     }
 
-    const size_t listed = CountPastEntries(state.schedule, state.today).size();
     const PastRemoval removal = DeletePastEntries(state);
-    if (removal.error) {
-        Fail(*removal.error);
-        if (state.settings.SAVEHIS && !removal.removed.empty())
-            return Fail(std::to_string(removal.removed.size()) + " of " + std::to_string(listed) +
-                        " entries were added to Quendari.his; Quendari.dat is unchanged");
-        return Fail("Quendari.dat is unchanged");
-    }
+    if (removal.error) return FailLines(*removal.error);
+    if (removal.warning) WarnLines(*removal.warning);
     WriteOut("removed " + std::to_string(removal.removed.size()) + "\n");
     return 0;
 }

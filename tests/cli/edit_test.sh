@@ -224,21 +224,24 @@ mkdir "$H/Quendari.his"
 run "$H" "${DAY[@]}" delete 1
 expect "delete: history file that is a folder" 2 <<EOF
 --- stderr
+quendaris-cli: 削除する予定を履歴ファイル Quendari.his に書き込めなかったため、この変更を取り消しました。
 quendaris-cli: $H/Quendari.his: Is a directory
 EOF
 
-# The history took the line but the data file cannot be replaced: both say where it is.
+# The data file cannot be replaced: that is known before the history is
+# written, so neither file changes and a retry appends nothing twice.
 RO=$WORK/read-only-data
 dat "$RO" '24/05/08 00 1 歯医者'
 ini "$RO" SAVEHIS=1
 chmod 444 "$RO/Quendari.dat"
-for cmd in "delete 1" "complete 1"; do
+for cmd in "delete 1" "complete 1" "delete 1"; do
     run_writing "$RO" "${DAY[@]}" $cmd
-    expect "$cmd: read-only data file after the history append" 2 <<EOF
+    expect "$cmd: read-only data file" 2 <<EOF
 --- stderr
+quendaris-cli: 予定を Quendari.dat に保存できなかったため、この変更を取り消しました。
 quendaris-cli: $RO/Quendari.dat: Permission denied
-quendaris-cli: the entry was added to Quendari.his; Quendari.dat is unchanged
 EOF
+    [ ! -e "$RO/Quendari.his" ] && ok || not_ok "$cmd: read-only data file: the history was written"
 done
 chmod 644 "$RO/Quendari.dat"
 
@@ -293,6 +296,7 @@ quendaris-cli: line 2 of today's view is not a one-off entry; only those can be 
 refused 2 "$BAD_MSG
 quendaris-cli: there is no line 5 of today's view; it has 4" complete 5
 refused 2 "$BAD_MSG
+quendaris-cli: 削除する予定を履歴ファイル Quendari.his に書き込めなかったため、この変更を取り消しました。
 quendaris-cli: $R/Quendari.his: Is a directory" complete 4
 refused 2 "$(usage "postpone needs the line number N of 'today', from 1, and the days 1-7")" postpone 4 8
 refused 2 "$(usage "postpone needs the line number N of 'today', from 1, and the days 1-7")" postpone 4

@@ -84,8 +84,8 @@ mkdir "$D/Quendari.his"
 run "$D" --date 2024-05-08 past --delete
 expect "delete: history file that is a folder" 2 <<EOF
 --- stderr
+quendaris-cli: 削除する予定を履歴ファイル Quendari.his に書き込めなかったため、この変更を取り消しました。
 quendaris-cli: $D/Quendari.his: Is a directory
-quendaris-cli: Quendari.dat is unchanged
 EOF
 
 D=$WORK/running

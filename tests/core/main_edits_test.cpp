@@ -194,19 +194,41 @@ TEST_F(CompleteEntryTest, AFailedHistoryAppendStopsBeforeTheDeletion)
     EXPECT_EQ(CompleteEntry(state, Sj("@@/@@/W4 00 4 ゴミ")).done, Completion::Hidden);
 }
 
-TEST_F(CompleteEntryTest, AFailedSaveKeepsTheChangeInTheStore)
+TEST_F(CompleteEntryTest, AFailedSaveChangesNothingInEitherFileOrTheStore)
 {
-    Fill({"24/05/08 00 1 会議", "24/05/09 00 1 次"});
-    state.settings.SAVEHIS = false;
-    mkdir(state.paths.data.c_str(), 0755);  // a folder where the data file should be
+    // Deleting with the history on, and hiding: the store stays what the file holds.
+    for (const char* line : {"24/05/08 00 1 会議", "@@/@@/W4 00 4 ゴミ"}) {
+        SCOPED_TRACE(line);
+        Fill({"24/05/08 00 1 会議", "@@/@@/W4 00 4 ゴミ"});
+        ASSERT_FALSE(SaveSchedule(state));
+        state.settings.SAVEHIS = true;
+        state.hiddenBlinkOn = false;
+        chmod(state.paths.data.c_str(), 0444);  // the data file cannot be replaced
+        const CompleteResult r = CompleteEntry(state, Sj(line));
+        EXPECT_EQ(r.done, Completion::None);
+        ASSERT_TRUE(r.error);
+        EXPECT_NE(r.error->find("Quendari.dat"), std::string::npos);
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"24/05/08 00 1 会議", "@@/@@/W4 00 4 ゴミ"}));
+        EXPECT_FALSE(state.hiddenBlinkOn);
+        // Checked before the history is written, so a retry never adds the line twice.
+        EXPECT_FALSE(std::filesystem::exists(state.paths.history));
+        EXPECT_FALSE(state.undo.CanUndo());
+        chmod(state.paths.data.c_str(), 0644);
+    }
+}
+
+TEST_F(CompleteEntryTest, NothingIsDeletedWhileTheHistorySettingCannotBeKnown)
+{
+    Fill({"24/05/08 00 1 会議", "@@/@@/W4 00 4 ゴミ"});
+    state.settingsReadError = state.paths.ini + ": Input/output error";
     const CompleteResult r = CompleteEntry(state, Sj("24/05/08 00 1 会議"));
-    EXPECT_EQ(r.done, Completion::Deleted);
+    EXPECT_EQ(r.done, Completion::None);
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(Stored(), std::vector<std::string>{"24/05/09 00 1 次"});
-    // The next save that works carries it.
-    rmdir(state.paths.data.c_str());
-    ASSERT_FALSE(SaveSchedule(state));
-    EXPECT_EQ(Data(), "24/05/09 00 1 次\r\n");
+    EXPECT_NE(r.error->find("Quendari.ini"), std::string::npos);
+    EXPECT_EQ(state.schedule.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(state.paths.data));
+    // Hiding keeps the entry, so the history does not matter.
+    EXPECT_EQ(CompleteEntry(state, Sj("@@/@@/W4 00 4 ゴミ")).done, Completion::Hidden);
 }
 
 TEST(Postponing, MoveDateReadsTheYearWindowAndKeepsTheRest)
@@ -320,12 +342,13 @@ TEST_F(PostponeEntryTest, RefusesWhatTheButtonsCannotAsk)
     EXPECT_FALSE(std::filesystem::exists(state.paths.data));
 }
 
-TEST_F(PostponeEntryTest, AFailedSaveKeepsTheMovedLineForTheNextSave)
+TEST_F(PostponeEntryTest, AFailedSaveLeavesTheLineWhereItWas)
 {
     Fill({"24/05/08 00 1 会議"});
     mkdir(state.paths.data.c_str(), 0755);
     const PostponeResult r = PostponeEntry(state, Target("24/05/08 00 1 会議", 0), 2);
-    EXPECT_TRUE(r.changed);
+    EXPECT_FALSE(r.changed);
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(Stored(), std::vector<std::string>{"24/05/10 00 1 会議"});
+    EXPECT_EQ(Stored(), std::vector<std::string>{"24/05/08 00 1 会議"});
+    EXPECT_FALSE(state.undo.CanUndo());
 }

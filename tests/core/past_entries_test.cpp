@@ -69,14 +69,6 @@ TEST(PastEntry, RemovalTakesExactlyTheListedLinesWalkingOnAfterEachRemoval)
     EXPECT_EQ(ExtractPastEntries(copy, kToday), listed);
     EXPECT_EQ(copy.Lines(), (std::vector<std::string>{"24/05/03 00 3 hand-edited", "24/05/06 00 x odd", "24/05/09 00 1 later",
                                                       "@@/@@/W1 00 4 weekly"}));
-
-    // A refused copy stops the walk: that line and the ones after it stay.
-    copy = list;
-    int asked = 0;
-    const auto removed = ExtractPastEntries(copy, kToday, [&](const std::string&) { return ++asked < 2; });
-    EXPECT_EQ(removed, std::vector<std::string>{"24/05/01 00 1 a"});
-    EXPECT_EQ(copy.size(), list.size() - 1);
-    EXPECT_EQ(copy[0], "24/05/02 00 1 b");
 }
 
 class PastEntries : public FolderTest {
@@ -131,6 +123,36 @@ TEST_F(PastEntries, AFailedHistoryAppendLosesNoEntryNowOrAtTheNextSave)
     ASSERT_FALSE(SaveSchedule(state));
     EXPECT_EQ(Data(), JoinLines({"24/04/01 00 6 trip", kLines[0], "24/05/10 00 1 later", "24/06/01 00 1 new",
                                  "@@/@@/W1 00 4 weekly"}));
+}
+
+TEST_F(PastEntries, ADataFileThatCannotBeReplacedGetsNoHistoryLineAndLosesNoEntry)
+{
+    // Checked before the history is touched, so a retry never appends the lines again.
+    state.settings.SAVEHIS = true;
+    WriteFile("Quendari.his", "an older removal\r\n");
+    chmod(state.paths.data.c_str(), 0444);
+    const std::string before = Data();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const PastRemoval r = DeletePastEntries(state);
+        ASSERT_TRUE(r.error);
+        EXPECT_NE(r.error->find("Quendari.dat"), std::string::npos);
+        EXPECT_TRUE(r.removed.empty());
+        EXPECT_EQ(state.schedule.Lines(), (std::vector<std::string>{"24/04/01 00 6 trip", kLines[0], "24/05/10 00 1 later", "@@/@@/W1 00 4 weekly"}));
+    }
+    EXPECT_EQ(Data(), before);
+    EXPECT_EQ(ReadFile(state.paths.history), "an older removal\r\n");
+}
+
+TEST_F(PastEntries, NothingIsRemovedWhileTheHistorySettingCannotBeKnown)
+{
+    state.settingsReadError = state.paths.ini + ": Permission denied";
+    const std::string before = Data();
+    const PastRemoval r = DeletePastEntries(state);
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->find("Quendari.ini"), std::string::npos);
+    EXPECT_EQ(Data(), before);
+    EXPECT_EQ(state.schedule.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(state.paths.history));
 }
 
 TEST_F(PastEntries, CheckAsksUnlessAutomaticAndOnlyTheAnswerDecides)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -297,18 +298,52 @@ TEST_F(Registration, LoadPutsEveryKindBackIntoTheEditor)
     }
 }
 
-TEST_F(Registration, ALongTextLoadsCutAtACharacterBoundary)
+TEST_F(Registration, NoButtonCutsALongTextEveryOneRefusesItAlike)
 {
-    Start({});
-    // 998 single bytes then a two-byte character straddling the 999th byte.
-    state.schedule.Add("@@/@@/25 00 3 " + std::string(998, 'a') + Sj("あ") + "z");
+    // A hand-made line longer than the editor takes loads whole; adding,
+    // changing, hiding and releasing all refuse it with the same message, so
+    // no button ever stores a text cut short. Deleting still works.
+    const std::string longUtf8 = std::string(998, 'a') + "あz";
+    const std::string longText = Sj(longUtf8);  // 1001 bytes
+    const std::string stored = "@@/@@/25 00 3 " + longText;
+    Start({"@@/@@/25 00 3 " + longUtf8, "@@/@@/26*00 3 " + longUtf8});
+    const std::string tooLong = "予定の文が長すぎるため登録できません（９９９バイトまで、この文は１００１バイトです）";
+    struct Case {
+        const char* name;
+        std::function<EditResult()> press;
+        size_t row;
+    };
+    const Case cases[] = {
+        {"change", [&] { return ChangeEntry(editor, state, dialogs); }, 0},
+        {"hide", [&] { return HideEntry(editor, state, dialogs); }, 0},
+        {"release", [&] { return HideEntry(editor, state, dialogs); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.informs.clear();
+        LoadEntry(editor, state, dialogs, c.row);
+        EXPECT_EQ(editor.BodyPart, longText);
+        EXPECT_EQ(c.press().change, ListChange::None);
+        ASSERT_EQ(dialogs.informs.size(), 1u);
+        EXPECT_EQ(dialogs.informs[0], tooLong);
+        EXPECT_EQ(state.schedule[0], stored);
+        // The text stays in the editor, to be shortened there.
+        EXPECT_EQ(editor.BodyPart, longText);
+    }
+    dialogs.informs.clear();
+    editor = EntryEditor(state.today.text);
+    editor.PressKind(KindButton::EveryMonth);
+    editor.BoxChanged(NumberBox::Day, "27");
+    editor.SetInputBytes(longText);
+    EXPECT_EQ(AddEntry(editor, state, dialogs).change, ListChange::None);
+    ASSERT_EQ(dialogs.informs.size(), 1u);
+    EXPECT_EQ(dialogs.informs[0], tooLong);
+    EXPECT_EQ(state.schedule.size(), 2u);
+
+    // Shortened to the limit, it goes in.
     LoadEntry(editor, state, dialogs, 0);
-    EXPECT_EQ(editor.BodyPart, std::string(998, 'a'));
-    state.schedule.Clear();
-    state.schedule.Add("@@/@@/25 00 3 " + std::string(1200, 'a'));
-    LoadEntry(editor, state, dialogs, 0);
-    EXPECT_EQ(editor.BodyPart.size(), 999u);
-    ChangeEntry(editor, state, dialogs);
+    editor.SetInputBytes(std::string(999, 'a'));
+    EXPECT_EQ(ChangeEntry(editor, state, dialogs).change, ListChange::Replaced);
     EXPECT_EQ(state.schedule[0], "@@/@@/25 00 3 " + std::string(999, 'a'));
 }
 
@@ -542,39 +577,56 @@ TEST_F(Registration, OnlyTheLoadedLineCanBeChangedDeletedOrHidden)
     EXPECT_FALSE(editor.loaded);
 }
 
-TEST_F(Registration, AFailedSaveKeepsTheChangeInTheList)
+TEST_F(Registration, AFailedSaveLeavesTheListAsTheFileHoldsItAndTheEditorAsTyped)
 {
-    namespace fs = std::filesystem;
-    // Two ways a save fails: a folder that cannot be written, a folder in the file's place.
-    for (bool readOnlyFolder : {true, false}) {
-        if (readOnlyFolder && geteuid() == 0) continue;  // root writes into a read-only folder
-        SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "a folder in the file's place");
-        Start({"24/05/01 00 1 a"});
+    // Every button that changes the list, with the data file made unwritable:
+    // the list stays what the file holds, nothing reaches the history, and the
+    // editor keeps what the user entered, so pressing again works once the
+    // file can be written.
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<EditResult()> press;
+        std::vector<std::string> after;
+    };
+    const std::vector<std::string> before = {"24/05/01 00 1 a", "@@/@@/25 00 3 m"};
+    const Case cases[] = {
+        {"add", [&] { Standard("24", "5", "9", "b").Fill(editor); }, [&] { return AddEntry(editor, state, dialogs); },
+         {"24/05/01 00 1 a", "24/05/09 00 1 b", "@@/@@/25 00 3 m"}},
+        {"change",
+         [&] {
+             Load("24/05/01 00 1 a");
+             editor.InputChanged("edited");
+         },
+         [&] { return ChangeEntry(editor, state, dialogs); }, {"24/05/01 00 1 edited", "@@/@@/25 00 3 m"}},
+        {"delete", [&] { Load("24/05/01 00 1 a"); }, [&] { return DeleteEntry(editor, state, dialogs); }, {"@@/@@/25 00 3 m"}},
+        {"hide", [&] { Load("@@/@@/25 00 3 m"); }, [&] { return HideEntry(editor, state, dialogs); }, {"24/05/01 00 1 a", "@@/@@/25*00 3 m"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(before);
+        std::filesystem::remove(state.paths.history);
+        state.settings.SAVEHIS = true;
         dialogs.errors.clear();
-        if (readOnlyFolder) {
-            chmod(dir_.Path().c_str(), 0555);
-        } else {
-            fs::remove(state.paths.data);
-            fs::create_directories(state.paths.data + "/keep");
-        }
-        Standard("24", "5", "9", "b").Fill(editor);
-        const EditResult r = AddEntry(editor, state, dialogs);
+        c.prepare();
+        const EntryEditor typed = editor;
+        chmod(state.paths.data.c_str(), 0444);
+        const EditResult r = c.press();
         ASSERT_EQ(dialogs.errors.size(), 1u);
         EXPECT_NE(dialogs.errors[0].find("Quendari.dat"), std::string::npos);
         EXPECT_TRUE(r.saveFailed);
-        EXPECT_TRUE(r.refresh);
-        EXPECT_EQ(Stored(), (std::vector<std::string>{"24/05/01 00 1 a", "24/05/09 00 1 b"}));
-        if (readOnlyFolder) {
-            EXPECT_EQ(DataFile(), "24/05/01 00 1 a\r\n");
-            chmod(dir_.Path().c_str(), 0755);
-        } else {
-            EXPECT_TRUE(fs::is_directory(state.paths.data + "/keep"));
-            fs::remove_all(state.paths.data);
-        }
-        // The next save that works takes it to the file.
-        Load("24/05/01 00 1 a");
-        DeleteEntry(editor, state, dialogs);
-        EXPECT_EQ(DataFile(), "24/05/09 00 1 b\r\n");
+        EXPECT_EQ(r.change, ListChange::None);
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(DataFile(), JoinLines(before));
+        EXPECT_FALSE(std::filesystem::exists(state.paths.history));
+        EXPECT_EQ(editor.BodyPart, typed.BodyPart);
+        EXPECT_EQ(editor.loaded.has_value(), typed.loaded.has_value());
+        EXPECT_FALSE(state.undo.CanUndo());
+
+        chmod(state.paths.data.c_str(), 0644);
+        EXPECT_NE(c.press().change, ListChange::None);
+        EXPECT_EQ(Stored(), c.after);
+        EXPECT_EQ(DataFile(), JoinLines(c.after));
     }
 }
 

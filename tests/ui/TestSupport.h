@@ -24,6 +24,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     void Inform(const std::string& text) override { informs.push_back(ToUtf8(text)); }
     void Error(const std::string& text) override { errors.push_back(text); }
+    void Warning(const std::string& text) override { warnings.push_back(text); }
     Answer YesNoCancel(const std::string& text) override
     {
         questions.push_back(ToUtf8(text));
@@ -36,6 +37,7 @@ public:
     }
     std::vector<std::string> informs;  // UTF-8, for readable comparisons
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     std::vector<std::string> questions;
     std::deque<Answer> answers;
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "TestSupport.h"
+#include "core/store/DataFile.h"
 #include "core/mainwin/Chatter.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
@@ -271,23 +272,83 @@ private slots:
             QCOMPARE(run.t.program.state.schedule.size(), 6u);
             QVERIFY(FileText(folder, "Quendari.dat").contains(Qu("歯医者")));
         }
-        // The data file cannot be written: the change stays in the list and reaches the next save.
+        // The data file cannot be written: nothing changes, the view shows what
+        // the file holds, and the entry stays chosen to be tried again.
         {
             FolderFixture folder;
             Started run(folder);
+            const QByteArray before = FileText(folder, "Quendari.dat").toUtf8();
             run.t.program.state.paths.data = folder.Path() + "no-such-folder/Quendari.dat";
             ClickLine(run.f, "歯医者");
             QTest::mouseClick(run.f->DelSpeedButton, Qt::LeftButton);
             QCOMPARE(run.t.dialogs.errors.size(), size_t(1));
-            QVERIFY(!Shown(*run.f).contains(Qu("歯医者")));
-            QCOMPARE(run.t.program.state.schedule.size(), 5u);
+            QVERIFY(QString::fromStdString(run.t.dialogs.errors[0]).contains("Quendari.dat"));
+            QVERIFY(Shown(*run.f).contains(Qu("歯医者")));
+            QCOMPARE(run.t.program.state.schedule.size(), 6u);
+            QVERIFY(run.f->DelSpeedButton->isEnabled());
+            QVERIFY(!run.f->UndoSpeedButton->isEnabled());
             // Postponing meets the same failure the same way.
             ClickLine(run.f, "[後 3日] 会議");
             QTest::mouseClick(run.f->PlusSpeedButtons[0], Qt::LeftButton);
             QCOMPARE(run.t.dialogs.errors.size(), size_t(2));
-            QCOMPARE(ToUtf8(run.t.program.state.schedule[1]), std::string("24/05/12 03 1 会議"));
-            QVERIFY(!Shown(*run.f).contains(Qu("[後 3日] 会議")));  // four days away now: beyond its lead days
+            QCOMPARE(ToUtf8(run.t.program.state.schedule[2]), std::string("24/05/11 03 1 会議"));
+            QVERIFY(Shown(*run.f).contains(Qu("[後 3日] 会議")));
+            QVERIFY(run.f->PlusSpeedButtons[0]->isVisible());
+            // Once the file can be written the same press works.
+            run.t.program.state.paths.data = folder.Path() + "Quendari.dat";
+            QTest::mouseClick(run.f->PlusSpeedButtons[0], Qt::LeftButton);
+            QCOMPARE(run.t.dialogs.errors.size(), size_t(2));
+            QCOMPARE(ToUtf8(run.t.program.state.schedule[2]), std::string("24/05/12 03 1 会議"));
+            QVERIFY(FileText(folder, "Quendari.dat").toUtf8() != before);
         }
+    }
+
+    void undoAndRedoTakeBackCompletingAndPostponingByKeyAndButton()
+    {
+        FolderFixture folder;
+        Started run(folder, "[INIT]\r\nDSPMESG=0\r\nSAVEHIS=1\r\n");
+        TMainForm* f = run.f;
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        // The file as the store holds it after loading (sorted).
+        const QString start = Qs(JoinLines(run.t.program.state.schedule.Lines()));
+        const QStringList shown = Shown(*f);
+        QVERIFY(!f->UndoSpeedButton->isEnabled() && !f->RedoSpeedButton->isEnabled());
+
+        ClickLine(f, "歯医者");
+        QTest::mouseClick(f->DelSpeedButton, Qt::LeftButton);
+        ClickLine(f, "[後 3日] 会議");
+        QTest::mouseClick(f->PlusSpeedButtons[1], Qt::LeftButton);
+        const QString after = FileText(folder, "Quendari.dat");
+        const QString history = FileText(folder, "Quendari.his");
+        QCOMPARE(history, Qu("24/05/08 00 1 歯医者\r\n"));
+        QCOMPARE(f->UndoSpeedButton->accessibleName(), Qu("元に戻す（延長）"));
+
+        // Ctrl+Z twice: both steps taken back, the file and the view as they were.
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->UndoSpeedButton->accessibleName(), Qu("元に戻す（完了）"));
+        QCOMPARE(f->RedoSpeedButton->accessibleName(), Qu("やり直す（延長）"));
+        QTest::mouseClick(f->UndoSpeedButton, Qt::LeftButton);
+        QCOMPARE(FileText(folder, "Quendari.dat"), start);
+        QCOMPARE(Shown(*f), shown);
+        QVERIFY(!f->UndoSpeedButton->isEnabled());
+        // The history stays a log.
+        QCOMPARE(FileText(folder, "Quendari.his"), history);
+
+        // Ctrl+Shift+Z and Ctrl+Y make them again.
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(f, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(FileText(folder, "Quendari.dat"), after);
+        QVERIFY(!f->RedoSpeedButton->isEnabled());
+        QCOMPARE(FileText(folder, "Quendari.his"), history);
+
+        // The setup window's list follows every step.
+        TSetUpForm* s = run.t.program.setUpForm;
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ListTexts(s->SchdListBox).join("\r\n") + "\r\n", start);
+        QVERIFY(s->UndoSpeedButton->isEnabled() == f->UndoSpeedButton->isEnabled());
+        QVERIFY(run.t.dialogs.errors.empty());
     }
 
     void postponingMovesTheEntryInPlaceAndRebuildsTheView()

@@ -1,4 +1,6 @@
 // The setup window's first page driven as a user would, on the offscreen platform.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QtTest>
@@ -209,6 +211,83 @@ private slots:
         QCOMPARE(main->InpeiSpeedButton->icon().pixmap(10, 10).toImage(), main->InpeiOffImage.toImage());
         QCOMPARE(FileText(folder, "Quendari.dat"), ListTexts(s->SchdListBox).join("\r\n") + "\r\n");
         QVERIFY(run.t.dialogs.informs.empty());
+        QVERIFY(run.t.dialogs.errors.empty());
+    }
+
+    void aFailedSaveKeepsWhatWasTypedAndTheListAsTheFileHoldsIt()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", kSchedule);
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+        Started run(folder);
+        TSetUpForm* s = run.s;
+        const QStringList before = ListTexts(s->SchdListBox);
+        const std::string data = folder.Path() + "Quendari.dat";
+        chmod(data.c_str(), 0444);
+
+        QTest::mouseClick(s->SpeedButtonCM, Qt::LeftButton);
+        QTest::keyClicks(s->DayEdit, "15");
+        QTest::keyClicks(s->InputEdit, "pay day");
+        QTest::mouseClick(s->RegSpeedButton, Qt::LeftButton);
+        QCOMPARE(run.t.dialogs.errors.size(), size_t(1));
+        const QString error = QString::fromStdString(run.t.dialogs.errors[0]);
+        QVERIFY2(error.contains(Qu("保存できなかったため")) && error.contains("Quendari.dat"), qPrintable(error));
+        QCOMPARE(ListTexts(s->SchdListBox), before);
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("pay day"));
+        QCOMPARE(s->DayEdit->text(), QStringLiteral("15"));
+        QVERIFY(s->SpeedButtonCM->isChecked() && s->RegSpeedButton->isEnabled());
+        QVERIFY(!s->UndoSpeedButton->isEnabled());
+
+        // Changing a loaded line: it stays loaded with the edit, to press again.
+        ClickRow(s->SchdListBox, 0);
+        QTest::keyClicks(s->InputEdit, "!");
+        QTest::mouseClick(s->EditSpeedButton, Qt::LeftButton);
+        QCOMPARE(run.t.dialogs.errors.size(), size_t(2));
+        QCOMPARE(ListTexts(s->SchdListBox), before);
+        QCOMPARE(s->InputEdit->text(), Qu("歯医者!"));
+        QVERIFY(s->EditSpeedButton->isEnabled());
+
+        chmod(data.c_str(), 0644);
+        QTest::mouseClick(s->EditSpeedButton, Qt::LeftButton);
+        QCOMPARE(run.t.dialogs.errors.size(), size_t(2));
+        QCOMPARE(ListTexts(s->SchdListBox).first(), Qu("24/05/08 03 1 歯医者!"));
+    }
+
+    void undoAndRedoFollowTheSetupWindowsChanges()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", kSchedule);
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+        Started run(folder);
+        TSetUpForm* s = run.s;
+        const QString start = FileText(folder, "Quendari.dat");
+        QCOMPARE(s->UndoSpeedButton->text(), Qu("元に戻す"));
+        QVERIFY(!s->UndoSpeedButton->isEnabled());
+
+        QTest::mouseClick(s->SpeedButtonCW, Qt::LeftButton);
+        QTest::mouseClick(s->SpeedButtonWeeks[3], Qt::LeftButton);
+        QTest::keyClicks(s->InputEdit, "class");
+        QTest::keyClick(s->InputEdit, Qt::Key_Return);
+        const int row = RowOf(s->SchdListBox, "@@/@@/W4 00 4 class");
+        QVERIFY(row >= 0);
+        QCOMPARE(s->UndoSpeedButton->accessibleName(), Qu("元に戻す（追加）"));
+        QCOMPARE(Shown(*run.main), QStringList({Qu("歯医者"), Qu("class"), Qu("ゴミ出し")}));
+
+        // Ctrl+Z in a text box undoes the typing there, not the schedule.
+        QTest::keyClicks(s->InputEdit, "abc");
+        QTest::keyClick(s->InputEdit, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(s->InputEdit->text() != QStringLiteral("abc"));
+        QVERIFY(RowOf(s->SchdListBox, "@@/@@/W4 00 4 class") >= 0);
+
+        // From the list it takes the addition back, everywhere.
+        s->SchdListBox->setFocus();
+        QTest::keyClick(s->SchdListBox, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FileText(folder, "Quendari.dat"), start);
+        QCOMPARE(RowOf(s->SchdListBox, "@@/@@/W4 00 4 class"), -1);
+        QCOMPARE(Shown(*run.main), QStringList({Qu("歯医者"), Qu("ゴミ出し")}));
+        QCOMPARE(s->RedoSpeedButton->accessibleName(), Qu("やり直す（追加）"));
+        QTest::mouseClick(s->RedoSpeedButton, Qt::LeftButton);
+        QCOMPARE(RowOf(s->SchdListBox, "@@/@@/W4 00 4 class"), row);
         QVERIFY(run.t.dialogs.errors.empty());
     }
 

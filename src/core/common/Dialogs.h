@@ -18,6 +18,8 @@ enum class Answer { Yes, No, Cancel };
 class Dialogs : public Informer {
 public:
     virtual void Error(const std::string& systemText) = 0;  // the standard error box; UTF-8 system text
+    // Something went wrong after the change was made (UTF-8): the change stands.
+    virtual void Warning(const std::string& utf8Text) { Error(utf8Text); }
     virtual Answer YesNoCancel(const std::string& cp932Text) = 0;  // warning icon
     virtual bool OkCancel(const std::string& cp932Text) = 0;       // warning icon
 };

@@ -7,23 +7,35 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
+
+#include "core/common/Retry.h"
 
 namespace quendaris {
 namespace {
 
-std::string ErrorText(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+SaveFailure FailureOf(const std::string& path, int err, bool replaced = false)
+{
+    return SaveFailure{path, std::strerror(err), replaced};
+}
 
 // Follows a chain of symlinks so the rename replaces the real file, not the
-// link. Nothing when the chain is longer than the system follows itself: the
-// rename would then replace a link.
+// link. Nothing when the chain is longer than the system follows itself (the
+// rename would then replace a link) or a link cannot be read (errno tells).
 std::optional<std::string> ResolveLinks(std::string path)
 {
     for (int depth = 0;; ++depth) {
         char buf[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n < 0) break;
-        if (depth == 40) return std::nullopt;
+        const ssize_t n = RetryEintr([&] { return readlink(path.c_str(), buf, sizeof buf - 1); });
+        // Not a link (EINVAL) or nothing there yet (ENOENT): this is the file.
+        if (n < 0 && (errno == EINVAL || errno == ENOENT)) break;
+        if (n < 0) return std::nullopt;
+        if (depth == 40) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
         std::string target(buf, size_t(n));
         if (!target.empty() && target[0] != '/') {
             auto slash = path.rfind('/');
@@ -54,58 +66,117 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+// mkstemp rewrites the X's only when it succeeds; an interrupted call is
+// simply made again on the same pattern.
+int MakeTemp(std::string& pattern)
+{
+    const std::string original = pattern;
+    for (;;) {
+        const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR) return fd;
+        pattern = original;
+    }
+}
+
 }  // namespace
 
 std::string SaveTempPrefix(const std::string& fileName) { return "." + fileName + ".tmp-"; }
 
-std::optional<std::string> SafeSave(const std::string& path, std::string_view content)
+PreparedSave PreparedSave::Prepare(const std::string& path, std::string_view content)
 {
+    PreparedSave save;
     const auto resolved = ResolveLinks(path);
-    if (!resolved) return ErrorText(path, ELOOP);
-    const std::string& target = *resolved;
-    const auto [folder, name] = SplitFolder(target);
+    if (!resolved) {
+        save.failure_ = FailureOf(path, errno);
+        return save;
+    }
+    save.target_ = *resolved;
+    const std::string& target = save.target_;
+    std::string name;
+    std::tie(save.folder_, name) = SplitFolder(target);
 
     mode_t mode;
     struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
+    if (RetryEintr([&] { return stat(target.c_str(), &st); }) == 0) {
         // A folder, a pipe or a device in the file's place is never replaced.
-        if (!S_ISREG(st.st_mode)) return target + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+        if (!S_ISREG(st.st_mode)) {
+            save.failure_ = S_ISDIR(st.st_mode) ? FailureOf(target, EISDIR) : SaveFailure{target, "not a regular file"};
+            return save;
+        }
         // A file the user made read-only stays as it is, although its folder
         // would let the rename replace it.
-        if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return ErrorText(target, EACCES);
+        if ((st.st_mode & 0222) == 0 || RetryEintr([&] { return access(target.c_str(), W_OK); }) != 0) {
+            save.failure_ = FailureOf(target, EACCES);
+            return save;
+        }
         mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        save.failure_ = FailureOf(target, errno);
+        return save;
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
 
-    std::string temp = folder + "/" + SaveTempPrefix(name) + "XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return ErrorText(target, errno);
-
-    auto fail = [&](int err) {
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        return ErrorText(target, err);
-    };
-    if (fchmod(fd, mode) != 0) return fail(errno);
-    if (!WriteAll(fd, content)) return fail(errno);
-    if (fdatasync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        fd = -1;
-        return fail(errno);
+    std::string temp = save.folder_ + "/" + SaveTempPrefix(name) + "XXXXXX";
+    int fd = MakeTemp(temp);
+    if (fd < 0) {
+        save.failure_ = FailureOf(target, errno);
+        return save;
     }
-    fd = -1;
-    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    const auto fail = [&](int err) {
+        if (fd >= 0) CloseNoRetry(fd);
+        UnlinkRetry(temp.c_str());
+        save.failure_ = FailureOf(target, err);
+        return std::move(save);
+    };
+    if (FchmodRetry(fd, mode) != 0) return fail(errno);
+    if (!WriteAll(fd, content)) return fail(errno);
+    if (FdatasyncRetry(fd) != 0) return fail(errno);
+    // The data is on disk once fdatasync has said so; a close that reports
+    // an error after that cannot take it back.
+    CloseNoRetry(fd);
+    save.temp_ = std::move(temp);
+    return save;
+}
 
-    // The rename is only durable once the folder entry is on disk too.
-    int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd < 0) return ErrorText(folder, errno);
-    int rc = fsync(dirFd);
-    int err = errno;
-    close(dirFd);
-    if (rc != 0 && err != EINVAL) return ErrorText(folder, err);
+PreparedSave::PreparedSave(PreparedSave&& other) noexcept
+    : target_(std::move(other.target_)),
+      folder_(std::move(other.folder_)),
+      temp_(std::move(other.temp_)),
+      failure_(std::move(other.failure_))
+{
+    other.temp_.clear();
+}
+
+PreparedSave::~PreparedSave()
+{
+    if (!temp_.empty()) UnlinkRetry(temp_.c_str());
+}
+
+std::optional<SaveFailure> PreparedSave::Commit()
+{
+    if (failure_) return failure_;
+    if (RenameRetry(temp_.c_str(), target_.c_str()) != 0) return FailureOf(target_, errno);
+    temp_.clear();
+
+    // The rename is only durable once the folder entry is on disk too; the
+    // new content is in place whatever happens now.
+    const int dirFd = OpenRetry(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return FailureOf(folder_, errno, true);
+    const int rc = FsyncRetry(dirFd);
+    const int err = errno;
+    CloseNoRetry(dirFd);
+    // Some file systems cannot flush a folder at all (EINVAL): nothing is lost there.
+    if (rc != 0 && err != EINVAL) return FailureOf(folder_, err, true);
+    return std::nullopt;
+}
+
+std::optional<std::string> SafeSave(const std::string& path, std::string_view content)
+{
+    PreparedSave save = PreparedSave::Prepare(path, content);
+    if (auto failure = save.Commit()) return failure->Text();
     return std::nullopt;
 }
 
@@ -120,7 +191,7 @@ void RemoveStaleSaveFiles(const std::string& targetPath)
     while (dirent* e = readdir(dir)) {
         std::string_view entry(e->d_name);
         if (entry.size() == prefix.size() + 6 && entry.substr(0, prefix.size()) == prefix)
-            unlink((folder + "/" + std::string(entry)).c_str());
+            UnlinkRetry((folder + "/" + std::string(entry)).c_str());
     }
     closedir(dir);
 }

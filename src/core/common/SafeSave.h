@@ -8,11 +8,48 @@
 
 namespace quendaris {
 
-// Writes content as the whole new file at path. Refuses to replace a file
-// that is read-only, or anything that is not a regular file. A symlink is followed to its
-// target. Keeps the old file's permission bits (a new file gets 0666 less the
-// umask). Returns the system's error text on failure, in which case the old
-// file is left byte for byte as it was and no temporary file remains.
+// Why a save did not happen, or did not fully happen.
+struct SaveFailure {
+    std::string path;       // the file (or folder) the failing call was about
+    std::string reason;     // the system's text
+    bool replaced = false;  // the new content is in place; only flushing its folder failed
+    std::string Text() const { return path + ": " + reason; }
+};
+
+// A save in two steps, so that other work (the history append) can be done
+// between them: Prepare writes and flushes the fresh file and checks that the
+// target may be replaced, without touching it; Commit renames it over the
+// target. A prepared save that is never committed leaves nothing behind.
+class PreparedSave {
+public:
+    // Refuses a target that is read-only or not a regular file. A symlink is
+    // followed to its target. Keeps the old file's permission bits (a new file
+    // gets 0666 less the umask).
+    static PreparedSave Prepare(const std::string& path, std::string_view content);
+    PreparedSave(PreparedSave&& other) noexcept;
+    PreparedSave& operator=(PreparedSave&&) = delete;
+    PreparedSave(const PreparedSave&) = delete;
+    ~PreparedSave();
+
+    // Set when preparing failed; the target is then untouched and nothing remains.
+    const std::optional<SaveFailure>& Failure() const { return failure_; }
+
+    // Renames the fresh file over the target and flushes the folder. A
+    // failure of the rename leaves the old file as it was (replaced false);
+    // a failure to flush the folder comes with replaced true.
+    std::optional<SaveFailure> Commit();
+
+private:
+    PreparedSave() = default;
+    std::string target_;
+    std::string folder_;
+    std::string temp_;  // empty once renamed or removed
+    std::optional<SaveFailure> failure_;
+};
+
+// Prepare and Commit in one. Returns the failure's text ("path: reason"); the
+// old file is then byte for byte as it was and no temporary file remains,
+// unless the text says the folder could not be flushed after the rename.
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content);
 
 // Removes the temporary files that a save interrupted by a kill left in the

@@ -2,7 +2,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
-#include "core/store/History.h"
+#include "core/store/StoreCommit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -60,23 +60,27 @@ CompleteResult CompleteEntry(AppState& state, std::string_view traced)
     const size_t at = state.schedule.IndexOfFirst(traced);
     if (at == ScheduleList::npos) return result;
     const std::string line = state.schedule[at];
-    if (ScheduleLine::KindDigit(line) == "1") {
-        if (state.settings.SAVEHIS) {
-            // The line must be safe in the history before it leaves the store.
-            if (auto error = AppendToHistory(state.paths.history, line)) {
-                result.error = error;
-                return result;
-            }
+    const bool remove = ScheduleLine::KindDigit(line) == "1";
+    if (remove) {
+        if (auto refusal = HistorySettingUnknown(state)) {
+            result.error = refusal;
+            return result;
         }
-        state.schedule.RemoveAt(at);
-        result.done = Completion::Deleted;
-    } else {
-        state.schedule.ReplaceAt(at, MarkLineHidden(line));
-        state.hiddenBlinkOn = true;
-        result.done = Completion::Hidden;
     }
+    const StoreEdit edit = remove ? StoreEdit{StoreEdit::Kind::Remove, at, line, {}}
+                                  : StoreEdit{StoreEdit::Kind::Replace, at, line, MarkLineHidden(line)};
+    // A deleted line reaches the history in the same step as it leaves the data file.
+    const CommitResult commit =
+        CommitEdit(state, edit, remove && state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{});
+    if (!commit.saved) {
+        result.error = commit.error;
+        return result;
+    }
+    if (!remove) state.hiddenBlinkOn = true;
+    state.undo.Record(edit, ChangeKind::Complete);
+    result.done = remove ? Completion::Deleted : Completion::Hidden;
     result.index = at;
-    result.error = SaveSchedule(state);
+    result.warning = commit.warning;
     return result;
 }
 

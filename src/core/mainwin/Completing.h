@@ -33,16 +33,18 @@ enum class Completion { None, Deleted, Hidden };
 
 struct CompleteResult {
     Completion done = Completion::None;
-    size_t index = 0;                  // the stored line deleted or hidden
-    std::optional<std::string> error;  // the system's text; see CompleteEntry
+    size_t index = 0;                    // the stored line deleted or hidden
+    std::optional<std::string> error;    // UTF-8, for the error box: nothing was changed
+    std::optional<std::string> warning;  // UTF-8: done, but see CommitStore
 };
 
 // Completes the first stored line equal to `traced`: a Standard line (kind 1)
-// is deleted, after being appended to the history file when SAVEHIS is on;
-// any other kind is hidden and the blinking switched on. Then the data file
-// is written. An empty or unmatched text changes nothing. When the history
-// append fails nothing is changed (done stays None); when the data file
-// cannot be written the change stays in the store and the error is returned.
+// is deleted, appended to the history file in the same step when SAVEHIS is
+// on; any other kind is hidden and the blinking switched on. The data file is
+// written at once. An empty or unmatched text changes nothing. When the files
+// cannot take the change nothing is changed (done stays None) and the error
+// says why; so it does while the settings file could not be read, since
+// whether the history is on is then unknown.
 CompleteResult CompleteEntry(AppState& state, std::string_view traced);
 
 }  // namespace quendaris

@@ -4,6 +4,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/store/ScheduleLine.h"
+#include "core/store/StoreCommit.h"
 
 namespace quendaris {
 
@@ -37,10 +38,16 @@ PostponeResult PostponeEntry(AppState& state, const PostponeTarget& target, int 
     }
     auto moved = MoveDate(list[at], days);
     if (!moved) return result;
-    list.ReplaceAt(at, std::move(*moved));
-    result.changed = true;
+    const StoreEdit edit{StoreEdit::Kind::Replace, at, list[at], std::move(*moved)};
+    const CommitResult commit = CommitEdit(state, edit);
     result.index = at;
-    result.error = SaveSchedule(state);
+    if (!commit.saved) {
+        result.error = commit.error;
+        return result;
+    }
+    state.undo.Record(edit, ChangeKind::Postpone);
+    result.changed = true;
+    result.warning = commit.warning;
     return result;
 }
 

@@ -26,13 +26,14 @@ std::optional<PostponeTarget> FindPostponeTarget(const ScheduleList& list, std::
 std::optional<std::string> MoveDate(std::string_view line, int days);
 
 struct PostponeResult {
-    bool changed = false;
-    size_t index = 0;                  // where the moved line stands in the store
-    std::optional<std::string> error;  // the data file could not be written; the change stays
+    bool changed = false;                // the line was moved and saved
+    size_t index = 0;                    // where the moved line stands in the store
+    std::optional<std::string> error;    // UTF-8: the data file could not take it; nothing changed
+    std::optional<std::string> warning;  // UTF-8: moved, but see CommitStore
 };
 
 // Moves the target 1 to 7 days later in place (the store is not re-sorted)
-// and writes the data file. The store may have changed since the target was
+// and writes the data file; when that fails the line stays where it was. The store may have changed since the target was
 // chosen: the line at the target's index must still be the target's line,
 // else the first equal Standard line is moved, and with none nothing is.
 // A different entry is never overwritten.

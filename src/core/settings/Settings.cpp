@@ -200,10 +200,11 @@ std::array<std::string, kTemplateLineCount> DefaultTemplateLines()
 
 std::string DefaultFontName() { return Sj("ＭＳ Ｐゴシック"); }
 
-void LoadSettings(const std::string& iniPath, Settings& settings)
+std::optional<std::string> LoadSettings(const std::string& iniPath, Settings& settings)
 {
     const ProfileFile file = ProfileFile::Load(iniPath);
     for (const Key& key : kKeys) ReadKey(file, key, settings);
+    return file.LoadError();
 }
 
 std::optional<std::string> SaveSettings(const std::string& iniPath, const Settings& settings)

@@ -77,7 +77,9 @@ struct Settings {
 // neither a colour name nor a number and an FNTSTYL outside 0..255: they can
 // only come from editing the file by hand, and the default is a font the user
 // can see. FNTSTYL keeps only its style bits. No file reads as all defaults.
-void LoadSettings(const std::string& iniPath, Settings& settings);
+// Returns the error text ("path: reason") when the file exists but could not
+// be read; the settings then keep their defaults.
+std::optional<std::string> LoadSettings(const std::string& iniPath, Settings& settings);
 
 // Writes the keys of the settings page and the print template, one at a time.
 // Stops at the first write that fails and returns its error text; the keys

@@ -4,7 +4,8 @@
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
-#include "core/store/History.h"
+#include "core/eval/Calendar.h"
+#include "core/store/StoreCommit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -18,19 +19,39 @@ const std::string& UnfitMessage()
     return m;
 }
 
+std::string TooLongMessage(size_t bytes)
+{
+    MessageList none;  // plain digits never raise a message
+    return Sj("予定の文が長すぎるため登録できません（") + ToFullWidthDigits(std::to_string(kMaxTextLength), none) +
+           Sj("バイトまで、この文は") + ToFullWidthDigits(std::to_string(bytes), none) + Sj("バイトです）");
+}
+
 const std::string& BadDateMessage()
 {
     static const std::string m = Sj("入力された年月日は不正な日付です");
     return m;
 }
 
-void Save(AppState& state, Dialogs& dialogs, EditResult& result)
+// Writes an edit already made in the store. When the file cannot take it the
+// store is put back and the error shown: the list then shows what the file
+// holds, and the caller leaves the editor as the user filled it.
+bool Commit(AppState& state, Dialogs& dialogs, EditResult& result, const StoreEdit& edit, ChangeKind kind,
+            const std::vector<std::string>& history = {})
 {
-    if (auto error = SaveSchedule(state)) {
-        // The change stays in the store and reaches the file with the next save that works.
-        dialogs.Error(*error);
+    const CommitResult commit = CommitStore(state, history, [&] { ApplyEdit(state.schedule, InverseOf(edit)); });
+    if (!commit.saved) {
+        dialogs.Error(*commit.error);
         result.saveFailed = true;
+        return false;
     }
+    if (commit.warning) dialogs.Warning(*commit.warning);
+    result.change = edit.kind == StoreEdit::Kind::Insert   ? ListChange::Inserted
+                    : edit.kind == StoreEdit::Kind::Remove ? ListChange::Removed
+                                                           : ListChange::Replaced;
+    result.row = edit.index;
+    result.refresh = true;
+    state.undo.Record(edit, kind);
+    return true;
 }
 
 std::string EditorLine(const EntryEditor& editor, char mark)
@@ -56,14 +77,13 @@ std::optional<size_t> LoadedIndex(EntryEditor& editor, const ScheduleList& list,
 }
 
 // Puts the editor's line with the given mark in place of line `at` and saves.
-EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t at, char mark)
+// A failed save leaves the editor loaded as the user left it, to try again.
+EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t at, char mark, ChangeKind kind)
 {
     EditResult result;
-    state.schedule.ReplaceAt(at, EditorLine(editor, mark));
-    result.change = ListChange::Replaced;
-    result.row = at;
-    Save(state, dialogs, result);
-    result.refresh = true;
+    const StoreEdit edit{StoreEdit::Kind::Replace, at, state.schedule[at], EditorLine(editor, mark)};
+    ApplyEdit(state.schedule, edit);
+    if (!Commit(state, dialogs, result, edit, kind)) return result;
     editor.CancelInput();
     return result;
 }
@@ -89,6 +109,12 @@ bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
         dialogs.Inform(*m);
         return false;
     }
+    if (editor.BodyPart.size() > kMaxTextLength) {
+        // The views show no more of a text than this; a longer one is refused
+        // alike by every button, and never cut short behind the user's back.
+        dialogs.Inform(TooLongMessage(editor.BodyPart.size()));
+        return false;
+    }
     const std::optional<std::string> message =
         !editor.PartsFit() ? std::optional(UnfitMessage()) : DatesAsLoaded(editor) ? std::nullopt : DateMessage(editor);
     if (message) {
@@ -97,13 +123,6 @@ bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
         return false;
     }
     return true;
-}
-
-// The first `max` bytes, one less when the cut would split a two-byte character.
-std::string_view CutText(std::string_view text, size_t max)
-{
-    if (text.size() <= max) return text;
-    return text.substr(0, IsTrailAt(text, max) ? max - 1 : max);
 }
 
 }  // namespace
@@ -148,10 +167,8 @@ EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     EditResult result;
     if (!EditorLineFits(editor, dialogs)) return result;
     const std::string line = EditorLine(editor, ' ');
-    result.change = ListChange::Inserted;
-    result.row = state.schedule.Add(line);
-    Save(state, dialogs, result);
-    result.refresh = true;
+    const size_t row = state.schedule.Add(line);
+    if (!Commit(state, dialogs, result, StoreEdit{StoreEdit::Kind::Insert, row, {}, line}, ChangeKind::Add)) return result;
     editor.CancelInput();
     editor.selection = state.schedule.IndexOfFirst(line);
     return result;
@@ -169,11 +186,12 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
     const auto askToDelete = [&] {
         if (!dialogs.OkCancel(Sj("指定されたデータは不正な形式です．リストから削除しますか？"))) return result;
         // Gone from the list and the file; no history, and the main view stays as it is.
-        list.RemoveAt(index);
-        result.change = ListChange::Removed;
-        result.row = index;
-        editor.selection.reset();
-        Save(state, dialogs, result);
+        const StoreEdit edit{StoreEdit::Kind::Remove, index, line, {}};
+        ApplyEdit(list, edit);
+        if (Commit(state, dialogs, result, edit, ChangeKind::Delete)) {
+            result.refresh = false;
+            editor.selection.reset();
+        }
         return result;
     };
 
@@ -185,7 +203,8 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
         return askToDelete();
     }
     const std::string y(Columns(line, 1, 2)), m(Columns(line, 4, 5)), d(Columns(line, 7, 8)), p(Columns(line, 10, 11));
-    std::string text(CutText(ColumnsFrom(line, 15), kMaxTextLength));
+    // The whole text, however long: what is shown is what will be stored.
+    std::string text(ColumnsFrom(line, 15));
 
     const auto putDate = [&](bool year, bool month, bool day) {
         if (year) editor.YearPart = y;
@@ -267,7 +286,7 @@ EditResult ChangeEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     const auto at = LoadedIndex(editor, state.schedule, dialogs);
     if (!at || !EditorLineFits(editor, dialogs)) return {};
     // A hidden entry stays hidden; any other mark a hand edit left becomes a blank.
-    return ReplaceLine(editor, state, dialogs, *at, ScheduleLine::IsHidden(state.schedule[*at]) ? '*' : ' ');
+    return ReplaceLine(editor, state, dialogs, *at, ScheduleLine::IsHidden(state.schedule[*at]) ? '*' : ' ', ChangeKind::Change);
 }
 
 EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
@@ -276,18 +295,17 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     if (!editor.delEnabled) return result;
     const auto at = LoadedIndex(editor, state.schedule, dialogs);
     if (!at) return result;
-    if (state.settings.SAVEHIS) {
-        // The line must be safe in the history before it leaves the data file.
-        if (auto error = AppendToHistory(state.paths.history, state.schedule[*at])) {
-            dialogs.Error(*error);
-            return result;
-        }
+    if (auto refusal = HistorySettingUnknown(state)) {
+        dialogs.Error(*refusal);
+        return result;
     }
-    state.schedule.RemoveAt(*at);
-    result.change = ListChange::Removed;
-    result.row = *at;
-    Save(state, dialogs, result);
-    result.refresh = true;
+    const std::string line = state.schedule[*at];
+    const StoreEdit edit{StoreEdit::Kind::Remove, *at, line, {}};
+    ApplyEdit(state.schedule, edit);
+    // With the history on, the line reaches it in the same step as the data
+    // file loses it: both or neither.
+    if (!Commit(state, dialogs, result, edit, ChangeKind::Delete, state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{}))
+        return result;
     editor.CancelInput();
     if (!HasHiddenLines(state.schedule)) {
         state.hiddenBlinkOn = false;
@@ -302,7 +320,8 @@ EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     const auto at = LoadedIndex(editor, state.schedule, dialogs);
     if (!at || !EditorLineFits(editor, dialogs)) return {};
     const bool hide = !ScheduleLine::IsHidden(state.schedule[*at]);
-    EditResult result = ReplaceLine(editor, state, dialogs, *at, hide ? '*' : ' ');
+    EditResult result = ReplaceLine(editor, state, dialogs, *at, hide ? '*' : ' ', hide ? ChangeKind::Hide : ChangeKind::Release);
+    if (result.saveFailed) return result;
     if (hide) {
         state.hiddenBlinkOn = true;
         result.blink = Blink::On;

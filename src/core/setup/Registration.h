@@ -23,7 +23,7 @@ enum class ListChange { None, Inserted, Replaced, Removed };
 struct EditResult {
     ListChange change = ListChange::None;
     size_t row = 0;           // the row inserted, replaced or removed
-    bool saveFailed = false;  // the change stays in the store; the error was shown
+    bool saveFailed = false;  // nothing changed: the file could not take it; the error was shown
     bool refresh = false;     // rebuild the main window's view
     Blink blink = Blink::Unchanged;
 };
@@ -34,6 +34,11 @@ bool HasHiddenLines(const ScheduleList& list);
 // The date checks of adding, on the editor's parts: the message (CP932)
 // that refuses them, or nothing when they pass.
 std::optional<std::string> DateMessage(const EntryEditor& editor);
+
+// Every operation that changes the store saves it at once. When the save
+// fails, the store is put back as the file holds it, the error is shown and
+// the editor keeps what the user entered, to be tried again. A saved change
+// is recorded in the store's undo history.
 
 // "追加": stores the editor's line at its sorted place and highlights it.
 EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs);

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "core/common/Retry.h"
+
 #include "core/store/DataFile.h"
 
 namespace quendaris {
@@ -10,8 +15,15 @@ void PrepareStartup(AppState& state, std::chrono::year_month_day today, const st
 {
     state.today = MakeToday(today);
     state.paths = MakeFilePaths(folder);
+    // Only a file that is not there means "no settings yet"; one that is
+    // there but cannot be looked at or read is an error the deleting commands
+    // must know of.
     struct stat st {};
-    if (stat(state.paths.ini.c_str(), &st) == 0) LoadSettings(state.paths.ini, state.settings);
+    state.settingsReadError.reset();
+    if (RetryEintr([&] { return stat(state.paths.ini.c_str(), &st); }) == 0)
+        state.settingsReadError = LoadSettings(state.paths.ini, state.settings);
+    else if (errno != ENOENT)
+        state.settingsReadError = state.paths.ini + ": " + std::strerror(errno);
 }
 
 void FillBuiltInEvents(AppState& state)
@@ -23,15 +35,9 @@ std::optional<std::string> LoadSchedule(AppState& state)
 {
     auto read = ReadTextLines(state.paths.data);
     state.schedule.Assign(std::move(read.lines));
+    state.undo.Clear();
     state.dataReadError = read.error;
     return read.error;
-}
-
-std::optional<std::string> SaveSchedule(const AppState& state)
-{
-    if (state.dataReadError)
-        return *state.dataReadError + "\nこのファイルを読み込めなかったため、上書きしないよう保存を取りやめました";
-    return WriteTextLines(state.paths.data, state.schedule.Lines());
 }
 
 }  // namespace quendaris

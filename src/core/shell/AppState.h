@@ -10,6 +10,7 @@
 #include "core/shell/ProgramFolder.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/ScheduleList.h"
+#include "core/store/UndoHistory.h"
 
 namespace quendaris {
 
@@ -18,12 +19,17 @@ struct AppState {
     Settings settings;  // defaults until the settings file is read
     Today today;
     ScheduleList schedule;
+    UndoHistory undo;  // the changes of this session, shared by both windows
     BuiltInEvents builtIns {};
     bool firstActivation = true;
     bool hiddenBlinkOn = false;
     // Set when the data file exists but could not be read: the store then
     // lacks the user's entries, so no save may replace that file.
     std::optional<std::string> dataReadError;
+    // Set when the settings file exists but could not be read: the settings
+    // are then defaults, and whether a deleted entry goes to the history is
+    // not known, so no entry may be deleted.
+    std::optional<std::string> settingsReadError;
 };
 
 // Start-up values from the clock's date, the three paths in the given folder,
@@ -37,8 +43,8 @@ void FillBuiltInEvents(AppState& state);
 // store. Returns the system's error text when the file exists but cannot be read.
 std::optional<std::string> LoadSchedule(AppState& state);
 
-// Writes the whole store to the data file; the system's error text on failure.
-// Refuses (with the reason) while the data file that exists could not be read.
-std::optional<std::string> SaveSchedule(const AppState& state);
+// Writes the whole store to the data file (see CommitStore); the error text
+// on failure. Refuses (with the reason) while the data file that exists could not be read.
+std::optional<std::string> SaveSchedule(AppState& state);
 
 }  // namespace quendaris

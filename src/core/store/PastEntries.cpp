@@ -1,9 +1,10 @@
 #include "core/store/PastEntries.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/common/Sjis.h"
-#include "core/store/History.h"
+#include "core/store/StoreCommit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -27,41 +28,43 @@ std::vector<std::string> CountPastEntries(const ScheduleList& schedule, const To
     return past;
 }
 
-std::vector<std::string> ExtractPastEntries(ScheduleList& schedule, const Today& today,
-                                            const std::function<bool(const std::string&)>& beforeRemoving)
+std::vector<std::string> ExtractPastEntries(ScheduleList& schedule, const Today& today)
 {
     // The removal uses the very test the question used, so it takes exactly
     // the lines the user was shown: a hand-edited recurring line that happens
-    // to hold a real date is never removed unseen.
+    // to hold a real date is never removed unseen. One pass: the lines that
+    // stay keep their order, as a walk removing one line at a time leaves them.
     std::vector<std::string> removed;
-    size_t i = 0;
-    while (i < schedule.size()) {
-        if (!IsPastEntry(schedule[i], today)) {
-            ++i;
-            continue;
-        }
-        if (beforeRemoving && !beforeRemoving(schedule[i])) break;
-        removed.push_back(schedule[i]);
-        schedule.RemoveAt(i);  // the next line moved into place i
-    }
+    std::vector<std::string> kept;
+    kept.reserve(schedule.size());
+    for (const auto& line : schedule) (IsPastEntry(line, today) ? removed : kept).push_back(line);
+    if (!removed.empty()) schedule.SetLines(std::move(kept));
     return removed;
 }
 
 PastRemoval DeletePastEntries(AppState& state)
 {
     PastRemoval result;
-    std::optional<std::string> historyError;
-    auto copyToHistory = [&](const std::string& line) {
-        if (!state.settings.SAVEHIS) return true;
-        historyError = AppendToHistory(state.paths.history, line);
-        return !historyError;
-    };
-    result.removed = ExtractPastEntries(state.schedule, state.today, copyToHistory);
-    if (historyError) {
-        result.error = historyError;
+    const auto past = [&](const std::string& line) { return IsPastEntry(line, state.today); };
+    if (std::none_of(state.schedule.begin(), state.schedule.end(), past)) return result;
+    if (auto refusal = HistorySettingUnknown(state)) {
+        result.error = refusal;
         return result;
     }
-    if (!result.removed.empty()) result.error = SaveSchedule(state);
+    std::vector<std::string> before = state.schedule.Lines();
+    result.removed = ExtractPastEntries(state.schedule, state.today);
+    // All the lines reach the history in one write, in the same step as the
+    // data file loses them: all or none, however many they are.
+    const CommitResult commit = CommitStore(state, state.settings.SAVEHIS ? result.removed : std::vector<std::string>{},
+                                            [&] { state.schedule.SetLines(std::move(before)); });
+    if (!commit.saved) {
+        result.removed.clear();
+        result.error = commit.error;
+        return result;
+    }
+    result.warning = commit.warning;
+    // The store changed as a whole; the steps recorded before no longer fit it.
+    state.undo.Clear();
     return result;
 }
 
@@ -84,6 +87,7 @@ bool CheckPastEntries(AppState& state, Dialogs& dialogs, const AskPastEntries& a
         dialogs.Error(*removal.error);
         return false;
     }
+    if (removal.warning) dialogs.Warning(*removal.warning);
     return true;
 }
 

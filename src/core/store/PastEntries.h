@@ -24,24 +24,21 @@ bool IsPastEntry(std::string_view line, const Today& today);
 // lists); their number is the count the question names.
 std::vector<std::string> CountPastEntries(const ScheduleList& schedule, const Today& today);
 
-// Takes the past lines out of the list in list order and returns them. After
-// a removed line the walk goes on with the line that moved into its place.
-// Before each removal `beforeRemoving` is asked; when it answers false the
-// line stays and the walk stops there, so a line leaves the list only once
-// its copy is safe.
-std::vector<std::string> ExtractPastEntries(ScheduleList& schedule, const Today& today,
-                                            const std::function<bool(const std::string&)>& beforeRemoving = {});
+// Takes the past lines out of the list and returns them, in list order; the
+// lines that stay keep their order.
+std::vector<std::string> ExtractPastEntries(ScheduleList& schedule, const Today& today);
 
 struct PastRemoval {
-    std::vector<std::string> removed;   // the lines taken out of the list, in list order
-    std::optional<std::string> error;   // the system's text when the history or data file failed
+    std::vector<std::string> removed;    // the lines taken out of the list, in list order
+    std::optional<std::string> error;    // UTF-8, for the error box: nothing was removed
+    std::optional<std::string> warning;  // UTF-8: removed, but see CommitStore
 };
 
-// Removes the past lines: with SAVEHIS on, each is appended to the history
-// file before it leaves the list, and a line whose append fails stays in the
-// list (the ones before it are in the history file and stay out). Then the
-// data file is written, unless an append failed. Nothing is written when no
-// line is past.
+// Removes the past lines and writes the data file; with SAVEHIS on they are
+// appended to the history file in one write in the same step, so either
+// both files have the change or neither. When it fails the store is as
+// before. Nothing is written when no line is past. Refused while the settings
+// file could not be read (whether to keep a history is then unknown).
 PastRemoval DeletePastEntries(AppState& state);
 
 // The buttons of the question window, by their place in the row.

@@ -73,6 +73,10 @@ public:
     void Assign(std::vector<std::string> lines);
     void ReplaceAt(size_t index, std::string line) { lines_.at(index) = std::move(line); }
     void RemoveAt(size_t index) { lines_.erase(lines_.begin() + std::ptrdiff_t(index)); }
+    // Puts a line back exactly where it stood (taking back a removal), whatever the order.
+    void InsertAt(size_t index, std::string line) { lines_.insert(lines_.begin() + std::ptrdiff_t(index), std::move(line)); }
+    // Takes the lines exactly in the order given (a list as it was before a change).
+    void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
     void Clear() { lines_.clear(); }
     // First line equal byte for byte, in list order; npos when none.
     size_t IndexOfFirst(std::string_view line) const;

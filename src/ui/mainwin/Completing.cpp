@@ -48,8 +48,8 @@ void TMainForm::DelSpeedButtonClick()
     const int row = SelectedRow();
     const std::string traced = row < 0 ? std::string() : TraceStoredLine(rows_, size_t(row), CurrentView());
     const CompleteResult result = CompleteEntry(program_.state, traced);
-    if (result.done == Completion::None && result.error) {
-        // The history could not take the line: it stays stored and shown.
+    if (result.error) {
+        // The files could not take the change: the entry stays stored and shown.
         program_.dialogs.Error(*result.error);
         return;
     }
@@ -63,8 +63,9 @@ void TMainForm::DelSpeedButtonClick()
         MainListBox->selectionModel()->clear();
         rows_.erase(rows_.begin() + row);
         model_->Removed(row);
-        if (result.error) program_.dialogs.Error(*result.error);
+        if (result.warning) program_.dialogs.Warning(*result.warning);
         HidePlusPanel();
+        program_.UndoStateChanged();
     }
     DelSpeedButton->setEnabled(false);
 }

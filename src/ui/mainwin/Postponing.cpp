@@ -28,10 +28,16 @@ void TMainForm::PostponeSelected(int days)
     // The setup window may have changed the store since the selection; the
     // rule then looks for the line again and never moves a different one.
     const PostponeResult result = PostponeEntry(program_.state, postpone_, days);
+    if (result.error) {
+        // Nothing moved: the entry stays chosen, to be tried again.
+        program_.dialogs.Error(*result.error);
+        return;
+    }
     if (result.changed) {
         if (program_.setUpForm) program_.setUpForm->ScheduleRowChanged(ListChange::Replaced, result.index);
-        if (result.error) program_.dialogs.Error(*result.error);
         RefreshMainView();
+        if (result.warning) program_.dialogs.Warning(*result.warning);
+        program_.UndoStateChanged();
     }
     HidePlusPanel();
 }

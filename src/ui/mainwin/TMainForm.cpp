@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/common/Sjis.h"
@@ -16,6 +17,7 @@
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/UndoControls.h"
 
 namespace quendaris {
 namespace {
@@ -107,9 +109,19 @@ void TMainForm::BuildLayout()
     InpeiSpeedButton->setAccessibleName(Qu("隠されたデータを表示する"));  // it has a picture only
     SpeedButton1 = FlatButton(Qu("設定(&S)"), Panel1);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Undo and redo: arrows only, named by the step they take.
+    UndoSpeedButton = FlatButton(QString(), Panel1);
+    UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
+    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    RedoSpeedButton = FlatButton(QString(), Panel1);
+    RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
+    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     small->addWidget(PrintSpeedButton);
     small->addWidget(InpeiSpeedButton);
+    small->addWidget(UndoSpeedButton);
+    small->addWidget(RedoSpeedButton);
     small->addWidget(SpeedButton1);
+    AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     left->addLayout(small);
     left->addStretch(1);
     outer->addWidget(Panel1);
@@ -202,6 +214,8 @@ void TMainForm::BuildLayout()
     connect(OkButton, &QPushButton::clicked, this, &TMainForm::OkButtonClick);
     connect(RegSpeedButton, &QToolButton::clicked, this, &TMainForm::RegSpeedButtonClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
+    connect(UndoSpeedButton, &QToolButton::clicked, this, &TMainForm::UndoSpeedButtonClick);
+    connect(RedoSpeedButton, &QToolButton::clicked, this, &TMainForm::RedoSpeedButtonClick);
     connect(PrintSpeedButton, &QToolButton::clicked, this, &TMainForm::PrintSpeedButtonClick);
     connect(InpeiSpeedButton, &QToolButton::clicked, this, &TMainForm::InpeiSpeedButtonClick);
     connect(DelSpeedButton, &QToolButton::clicked, this, &TMainForm::DelSpeedButtonClick);
@@ -230,6 +244,25 @@ void TMainForm::FormCreate()
     Timer2Timer();
     Timer1->start();
     Timer2->start();
+    UpdateUndoControls();
+}
+
+void TMainForm::UndoSpeedButtonClick() { program_.StepChange(true); }
+
+void TMainForm::RedoSpeedButtonClick() { program_.StepChange(false); }
+
+void TMainForm::UpdateUndoControls()
+{
+    ShowUndoState(UndoSpeedButton, RedoSpeedButton, program_.state);
+}
+
+void TMainForm::ApplyBlink(Blink blink)
+{
+    if (blink == Blink::Unchanged) return;
+    // A running timer is left alone, so the blinking keeps its phase; when
+    // the blinking is off the timer stops itself at its next tick.
+    if (!Timer1->isActive()) Timer1->start();
+    if (blink == Blink::Off) InpeiSpeedButton->setIcon(InpeiOffImage);
 }
 
 void TMainForm::PrepareStartup()

@@ -15,6 +15,7 @@
 #include "core/eval/View.h"
 #include "core/mainwin/Chatter.h"
 #include "core/mainwin/Postponing.h"
+#include "core/setup/Registration.h"
 
 class QSessionManager;
 
@@ -59,6 +60,15 @@ public:
     // then the places of both windows written to an existing settings file.
     bool FormCloseQuery();
 
+    // Undo and redo of the store's last change (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y).
+    void UndoSpeedButtonClick();
+    void RedoSpeedButtonClick();
+    // Enables the two buttons and names the step they would take.
+    void UpdateUndoControls();
+    // The hidden-entries button after a change: starts the blinking, or shows
+    // the resting picture once nothing is hidden.
+    void ApplyBlink(Blink blink);
+
     // MainListBox's texts with, at the same index, HeadListBox's 14-byte headers.
     const std::vector<ViewRow>& Rows() const { return rows_; }
 
@@ -71,6 +81,8 @@ public:
     QToolButton* PrintSpeedButton;
     QToolButton* InpeiSpeedButton;
     QToolButton* SpeedButton1;
+    QToolButton* UndoSpeedButton;
+    QToolButton* RedoSpeedButton;
     QLabel* Label2;
     QLabel* Label3;
     QToolButton* DelSpeedButton;

@@ -19,6 +19,7 @@
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/UndoControls.h"
 
 namespace quendaris {
 namespace {
@@ -193,11 +194,17 @@ void TSetUpForm::BuildRegistrationPage()
     HideSpeedButton->setToolTip(Qu("循環データ専用"));
     SetTextColour(HideSpeedButton, kFuchsia);
     CloseSpeedButton = SpeedButton("閉じる(&C)", TabSheet1);
-    for (auto* b : {RegSpeedButton, EditSpeedButton, DelSpeedButton, HideSpeedButton, CloseSpeedButton}) {
+    // Undo and redo of the last changes, from this window or the main window.
+    UndoSpeedButton = SpeedButton("元に戻す", TabSheet1);
+    UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
+    RedoSpeedButton = SpeedButton("やり直す", TabSheet1);
+    RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
+    for (auto* b : {RegSpeedButton, EditSpeedButton, DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton}) {
         b->setFixedSize(76, 26);
         column->addWidget(b);
         if (b == HideSpeedButton) column->addStretch(1);
     }
+    AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     bottom->addLayout(column);
     page->addLayout(bottom, 1);
 
@@ -272,6 +279,8 @@ void TSetUpForm::ConnectRegistrationPage()
     connect(DelSpeedButton, &QToolButton::clicked, this, &TSetUpForm::DelSpeedButtonClick);
     connect(HideSpeedButton, &QToolButton::clicked, this, &TSetUpForm::HideSpeedButtonClick);
     connect(CloseSpeedButton, &QToolButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
+    connect(UndoSpeedButton, &QToolButton::clicked, this, &TSetUpForm::UndoSpeedButtonClick);
+    connect(RedoSpeedButton, &QToolButton::clicked, this, &TSetUpForm::RedoSpeedButtonClick);
 
     // Only what the user types reaches the editor; what the editor puts into a box is already there.
     const std::pair<QLineEdit*, NumberBox> boxes[] = {
@@ -449,13 +458,8 @@ void TSetUpForm::ApplyEdit(const EditResult& result)
     }
     showingEditor_ = false;
     if (result.refresh && program_.mainForm) program_.mainForm->RefreshMainView();
-    if (result.blink != Blink::Unchanged && program_.mainForm) {
-        TMainForm* main = program_.mainForm;
-        // A running timer is left alone, so the blinking keeps its phase; when
-        // the blinking is off the timer stops itself at its next tick.
-        if (!main->Timer1->isActive()) main->Timer1->start();
-        if (result.blink == Blink::Off) main->InpeiSpeedButton->setIcon(main->InpeiOffImage);
-    }
+    if (program_.mainForm) program_.mainForm->ApplyBlink(result.blink);
+    if (result.change != ListChange::None) program_.UndoStateChanged();
     ShowEditor();
 }
 
@@ -465,6 +469,7 @@ void TSetUpForm::ScheduleRowChanged(ListChange change, size_t row)
         if (*editor_.selection == row) editor_.selection.reset();
         else if (*editor_.selection > row) --*editor_.selection;
     }
+    if (change == ListChange::Inserted && editor_.selection && *editor_.selection >= row) ++*editor_.selection;
     EditResult result;
     result.change = change;
     result.row = row;
@@ -550,6 +555,12 @@ void TSetUpForm::EditSpeedButtonClick() { ApplyEdit(ChangeEntry(editor_, program
 void TSetUpForm::DelSpeedButtonClick() { ApplyEdit(DeleteEntry(editor_, program_.state, program_.dialogs)); }
 
 void TSetUpForm::HideSpeedButtonClick() { ApplyEdit(HideEntry(editor_, program_.state, program_.dialogs)); }
+
+void TSetUpForm::UndoSpeedButtonClick() { program_.StepChange(true); }
+
+void TSetUpForm::RedoSpeedButtonClick() { program_.StepChange(false); }
+
+void TSetUpForm::UpdateUndoControls() { ShowUndoState(UndoSpeedButton, RedoSpeedButton, program_.state); }
 
 void TSetUpForm::CloseSpeedButtonClick()
 {

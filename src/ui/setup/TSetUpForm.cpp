@@ -10,6 +10,7 @@
 
 #include "core/common/Sjis.h"
 #include "core/shell/AppState.h"
+#include "ui/mainwin/TMainForm.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/LinesModel.h"
@@ -76,7 +77,13 @@ void TSetUpForm::FormCreate()
     ScheduleReset();
 }
 
-void TSetUpForm::ScheduleReset() { model_->Reset(); }
+void TSetUpForm::ScheduleReset()
+{
+    model_->Reset();
+    // A store replaced as a whole has no steps to take back.
+    UpdateUndoControls();
+    if (program_.mainForm) program_.mainForm->UpdateUndoControls();
+}
 
 void TSetUpForm::ShowPage(int page)
 {

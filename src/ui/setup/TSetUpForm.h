@@ -73,6 +73,10 @@ public:
     void DelSpeedButtonClick();
     void HideSpeedButtonClick();
     void CloseSpeedButtonClick();
+    // Undo and redo, shared with the main window (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y).
+    void UndoSpeedButtonClick();
+    void RedoSpeedButtonClick();
+    void UpdateUndoControls();
     // Highlights the first line equal to this one without loading it (the
     // hidden-entries dialog's jump); the input is cancelled first.
     void SelectWithoutLoading(const std::string& cp932Line);
@@ -127,6 +131,8 @@ public:
     QToolButton* DelSpeedButton;
     QToolButton* HideSpeedButton;
     QToolButton* CloseSpeedButton;
+    QToolButton* UndoSpeedButton;
+    QToolButton* RedoSpeedButton;
     std::array<QLabel*, 6> Images;  // Image1..Image6
     QComboBox* TodayComboBox;
     QComboBox* WeekComboBox;

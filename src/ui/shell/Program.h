@@ -36,6 +36,12 @@ public:
     // Creates the windows in order; each creation runs its creation handler.
     void CreateForms();
 
+    // Takes back (undo) or makes again the last change of the store, from
+    // either window, and shows the result in both.
+    void StepChange(bool undo);
+    // A change was recorded or stepped: both windows update their undo controls.
+    void UndoStateChanged();
+
     AppState state;
     Dialogs& dialogs;
     const Clock& clock;

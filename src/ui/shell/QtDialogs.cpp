@@ -26,6 +26,11 @@ void QtDialogs::Error(const std::string& systemText)
     Show(QMessageBox::Critical, QString::fromStdString(systemText), QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void QtDialogs::Warning(const std::string& utf8Text)
+{
+    Show(QMessageBox::Warning, QString::fromStdString(utf8Text), QMessageBox::Ok, QMessageBox::Ok);
+}
+
 Answer QtDialogs::YesNoCancel(const std::string& cp932Text)
 {
     switch (Show(QMessageBox::Warning, Qs(cp932Text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {

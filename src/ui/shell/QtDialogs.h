@@ -11,6 +11,7 @@ class QtDialogs : public Dialogs {
 public:
     void Inform(const std::string& cp932Text) override;
     void Error(const std::string& systemText) override;
+    void Warning(const std::string& utf8Text) override;
     Answer YesNoCancel(const std::string& cp932Text) override;
     bool OkCancel(const std::string& cp932Text) override;
 };

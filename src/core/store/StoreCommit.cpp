@@ -1,0 +1,151 @@
+#include "core/store/StoreCommit.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "core/common/FileRead.h"
+#include "core/common/Retry.h"
+#include "core/common/SafeSave.h"
+#include "core/store/DataFile.h"
+#include "core/store/History.h"
+
+namespace quendaris {
+namespace {
+
+std::string BaseName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The day a file was last written, by the local calendar.
+std::optional<std::chrono::year_month_day> ModifiedDay(const struct stat& st)
+{
+    std::tm local{};
+    const std::time_t when = st.st_mtime;
+    if (!localtime_r(&when, &local)) return std::nullopt;
+    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{unsigned(local.tm_mon + 1)} / std::chrono::day{unsigned(local.tm_mday)};
+}
+
+// Keeps the data file as it is now as the backup, unless a backup was
+// already kept today (or on a later day: the clock was set back). The error
+// text when the file could not be read or the backup written.
+std::optional<std::string> KeepDailyBackup(const AppState& state)
+{
+    const std::string backup = BackupPath(state.paths);
+    struct stat st {};
+    if (RetryEintr([&] { return stat(backup.c_str(), &st); }) == 0) {
+        const auto day = ModifiedDay(st);
+        if (day && std::chrono::sys_days{*day} >= std::chrono::sys_days{state.today.date}) return std::nullopt;
+    }
+    std::string bytes;
+    const FileReadResult read = ReadRegularFile(state.paths.data, [&](std::string_view chunk) { bytes.append(chunk); });
+    if (read.error) return read.error;
+    if (!read.exists) return std::nullopt;  // nothing stored yet, nothing to keep
+    return SafeSave(backup, bytes);
+}
+
+std::string NotSavedText(const AppState& state)
+{
+    return "予定を " + BaseName(state.paths.data) + " に保存できなかったため、この変更を取り消しました。";
+}
+
+}  // namespace
+
+StoreEdit InverseOf(const StoreEdit& edit)
+{
+    switch (edit.kind) {
+    case StoreEdit::Kind::Insert: return {StoreEdit::Kind::Remove, edit.index, edit.after, {}};
+    case StoreEdit::Kind::Remove: return {StoreEdit::Kind::Insert, edit.index, {}, edit.before};
+    case StoreEdit::Kind::Replace: break;
+    }
+    return {StoreEdit::Kind::Replace, edit.index, edit.after, edit.before};
+}
+
+void ApplyEdit(ScheduleList& list, const StoreEdit& edit)
+{
+    switch (edit.kind) {
+    case StoreEdit::Kind::Insert: list.InsertAt(edit.index, edit.after); break;
+    case StoreEdit::Kind::Remove: list.RemoveAt(edit.index); break;
+    case StoreEdit::Kind::Replace: list.ReplaceAt(edit.index, edit.after); break;
+    }
+}
+
+std::string BackupPath(const FilePaths& paths)
+{
+    const auto slash = paths.data.rfind('/');
+    return (slash == std::string::npos ? std::string() : paths.data.substr(0, slash + 1)) + "Quendari.bak";
+}
+
+std::optional<std::string> HistorySettingUnknown(const AppState& state)
+{
+    if (!state.settingsReadError) return std::nullopt;
+    return "設定ファイル " + BaseName(state.paths.ini) +
+           " を読み込めないため、削除する予定を履歴に残すかどうか分かりません。削除を取りやめました。\n" + *state.settingsReadError;
+}
+
+CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack)
+{
+    CommitResult result;
+    const auto notSaved = [&](std::string text) {
+        if (takeBack) takeBack();
+        result.error = std::move(text);
+        return result;
+    };
+    // The store lacks the entries of a file that could not be read: never save over it.
+    if (state.dataReadError)
+        return notSaved(BaseName(state.paths.data) + " を読み込めなかったため、上書きしないよう保存を取りやめました。\n" +
+                        *state.dataReadError);
+
+    PreparedSave save = PreparedSave::Prepare(state.paths.data, JoinLines(state.schedule.Lines()));
+    if (save.Failure()) return notSaved(NotSavedText(state) + "\n" + save.Failure()->Text());
+
+    HistoryMark mark;
+    if (!historyLines.empty()) {
+        if (auto error = AppendToHistory(state.paths.history, historyLines, &mark))
+            return notSaved("削除する予定を履歴ファイル " + BaseName(state.paths.history) +
+                            " に書き込めなかったため、この変更を取り消しました。\n" + *error);
+    }
+
+    // Only a save about to happen keeps the day's first backup, so a refused
+    // change leaves the folder exactly as it was.
+    const std::optional<std::string> backupError = KeepDailyBackup(state);
+
+    if (auto failure = save.Commit(); failure && !failure->replaced) {
+        std::string text = NotSavedText(state);
+        if (!historyLines.empty()) {
+            if (auto error = TakeBackHistory(state.paths.history, mark))
+                text += "ただし、削除した予定は履歴ファイル " + BaseName(state.paths.history) + " に書き込まれたままです（" + *error + "）。";
+        }
+        return notSaved(text + "\n" + failure->Text());
+    } else if (failure) {
+        result.warning = "予定を " + BaseName(state.paths.data) +
+                         " に保存しましたが、フォルダーの変更をディスクに書き出せませんでした。電源が切れると変更が失われるおそれがあります。\n" +
+                         failure->Text();
+    }
+    result.saved = true;
+    if (backupError) {
+        std::string text = "この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) +
+                           " に残せませんでした（予定は保存しました）。\n" + *backupError;
+        result.warning = result.warning ? *result.warning + "\n" + text : text;
+    }
+    return result;
+}
+
+CommitResult CommitEdit(AppState& state, const StoreEdit& edit, const std::vector<std::string>& historyLines)
+{
+    ApplyEdit(state.schedule, edit);
+    return CommitStore(state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(edit)); });
+}
+
+std::optional<std::string> SaveSchedule(AppState& state)
+{
+    CommitResult result = CommitStore(state, {}, {});
+    return result.error;
+}
+
+}  // namespace quendaris

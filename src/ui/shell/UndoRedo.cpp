@@ -1,0 +1,30 @@
+// Undo and redo, shared by the main window and the setup window: one history
+// of the store's changes, whichever window made them.
+#include "core/setup/UndoRedo.h"
+
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Program.h"
+
+namespace quendaris {
+
+void Program::StepChange(bool undo)
+{
+    const EditResult result = undo ? UndoLastChange(state, dialogs) : RedoLastChange(state, dialogs);
+    if (result.change != ListChange::None) {
+        if (setUpForm) setUpForm->ScheduleRowChanged(result.change, result.row);
+        if (mainForm) {
+            mainForm->RefreshMainView();
+            mainForm->ApplyBlink(result.blink);
+        }
+    }
+    UndoStateChanged();
+}
+
+void Program::UndoStateChanged()
+{
+    if (mainForm) mainForm->UpdateUndoControls();
+    if (setUpForm) setUpForm->UpdateUndoControls();
+}
+
+}  // namespace quendaris
