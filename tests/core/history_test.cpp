@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
@@ -64,25 +66,33 @@ TEST_F(History, FailuresNameTheFileAndWriteNothing)
     }
 }
 
-TEST_F(History, AWriteCutShortLeavesNoPieceOfTheLine)
+TEST_F(History, AWriteCutShortLeavesNoPieceOfTheLinesNorAFileThatWasNotThere)
 {
+    // A file size limit stands in for a full disk: the write stops part-way.
+    const auto appendLimited = [&](const std::string& path, size_t limit, const std::vector<std::string>& lines) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit l{rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_FSIZE, &l);
+            const auto error = AppendToHistory(path, lines);
+            _exit(error && error->find(path) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
     const std::string path = PathOf("Quendari.his");
+    EXPECT_TRUE(appendLimited(path, 10, {"24/05/02 00 1 " + std::string(100, 'b')})) << "the append did not report the failure";
+    EXPECT_FALSE(std::filesystem::exists(path));
+
     ASSERT_FALSE(AppendToHistory(path, "24/05/01 00 1 a"));
     const std::string before = ReadFile(path);
-    // A file size limit stands in for a full disk: the write stops part-way.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(before.size() + 10), rlim_t(before.size() + 10)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const auto error = AppendToHistory(path, "24/05/02 00 1 " + std::string(100, 'b'));
-        _exit(error && error->find(path) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append did not report the failure";
+    // Several lines of one removal: all of them or none.
+    EXPECT_TRUE(appendLimited(path, before.size() + 40, {"24/05/02 00 1 b", "24/05/03 00 1 c", "24/05/04 00 1 d"}));
     EXPECT_EQ(ReadFile(path), before);
+    ASSERT_FALSE(AppendToHistory(path, std::vector<std::string>{"24/05/02 00 1 b", "24/05/03 00 1 c"}));
+    EXPECT_EQ(ReadFile(path), before + "24/05/02 00 1 b\r\n24/05/03 00 1 c\r\n");
 }
 
 TEST_F(History, DataFileThatCouldNotBeReadIsNeverSavedOver)

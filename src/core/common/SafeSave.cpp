@@ -105,8 +105,12 @@ PreparedSave PreparedSave::Prepare(const std::string& path, std::string_view con
         }
         // A file the user made read-only stays as it is, although its folder
         // would let the rename replace it.
-        if ((st.st_mode & 0222) == 0 || RetryEintr([&] { return access(target.c_str(), W_OK); }) != 0) {
+        if ((st.st_mode & 0222) == 0) {
             save.failure_ = FailureOf(target, EACCES);
+            return save;
+        }
+        if (RetryEintr([&] { return access(target.c_str(), W_OK); }) != 0) {
+            save.failure_ = FailureOf(target, errno);
             return save;
         }
         mode = st.st_mode & 07777;

@@ -29,23 +29,39 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, const
     auto fail = [&](int err) { return std::optional<std::string>(ErrorText(historyPath, err)); };
     // Non-blocking, so a FIFO in the file's place fails at once instead of waiting for a reader.
     // Read access only to look at the file's last bytes; a write-only file is appended to blindly.
-    constexpr int kFlags = O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = OpenRetry(historyPath.c_str(), O_RDWR | kFlags, 0666);
-    if (fd < 0 && errno == EACCES) fd = OpenRetry(historyPath.c_str(), O_WRONLY | kFlags, 0666);
+    constexpr int kFlags = O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const auto openWith = [&](int flags) {
+        int fd = OpenRetry(historyPath.c_str(), O_RDWR | kFlags | flags, 0666);
+        if (fd < 0 && errno == EACCES) fd = OpenRetry(historyPath.c_str(), O_WRONLY | kFlags | flags, 0666);
+        return fd;
+    };
+    // A file this append creates is removed again when the append fails, so
+    // a failure leaves no empty history where there was none.
+    bool created = false;
+    int fd = openWith(0);
+    if (fd < 0 && errno == ENOENT) {
+        fd = openWith(O_CREAT | O_EXCL);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = openWith(0);
+    }
     if (fd < 0) return fail(errno);
     const Closer closer{fd};
+    const auto failCreated = [&](int err) {
+        if (created) UnlinkRetry(historyPath.c_str());
+        return fail(err);
+    };
 
     struct stat st {};
-    if (FstatRetry(fd, &st) != 0) return fail(errno);
+    if (FstatRetry(fd, &st) != 0) return failCreated(errno);
     if (!S_ISREG(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (mark) *mark = HistoryMark{st.st_dev, st.st_ino, st.st_size};
+    if (mark) *mark = HistoryMark{st.st_dev, st.st_ino, st.st_size, created};
 
     std::string record;
     if (st.st_size > 0) {
         char tail[2] = {0, 0};
         const off_t from = st.st_size >= 2 ? st.st_size - 2 : 0;
         const ssize_t n = RetryEintr([&] { return pread(fd, tail, sizeof tail, from); });
-        if (n < 0 && errno != EBADF) return fail(errno);  // EBADF: the write-only handle above
+        if (n < 0 && errno != EBADF) return failCreated(errno);  // EBADF: the write-only handle above
         const char last = n > 0 ? tail[n - 1] : '\n';
         // A lone CR means the LF was cut off; anything but a line end means a cut line.
         if (n > 0 && last == '\r') record = "\n";
@@ -64,7 +80,7 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, const
     // by the whole line at the next attempt.
     const auto undo = [&](int err) {
         (void)FtruncateRetry(fd, st.st_size);
-        return fail(err);
+        return failCreated(err);
     };
     std::string_view rest = record;
     while (!rest.empty()) {
@@ -93,6 +109,7 @@ std::optional<std::string> TakeBackHistory(const std::string& historyPath, const
     if (FstatRetry(fd, &st) != 0) return ErrorText(historyPath, errno);
     // Another file in its place (replaced by hand meanwhile) is left alone.
     if (st.st_dev != mark.device || st.st_ino != mark.inode || st.st_size < mark.end) return ErrorText(historyPath, ESTALE);
+    if (mark.created && UnlinkRetry(historyPath.c_str()) == 0) return std::nullopt;
     if (FtruncateRetry(fd, mark.end) != 0 || FdatasyncRetry(fd) != 0) return ErrorText(historyPath, errno);
     return std::nullopt;
 }

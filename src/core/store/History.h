@@ -16,6 +16,7 @@ struct HistoryMark {
     dev_t device = 0;
     ino_t inode = 0;
     off_t end = 0;
+    bool created = false;  // the append made the file: taking it back removes it
 };
 
 // Appends the lines, each with its CR LF, in a single write, creating the
