@@ -97,7 +97,7 @@ void KillSettingsSaves(const Config& cfg, const std::string& folder)
                 linesA.size() - 1);
     std::printf("   %-38s %9d     (expected 0)\n", "file lost or empty", lost);
     std::printf("   %-38s %9d     (expected 0)\n", "file cut short or holding a broken line", broken);
-    std::printf("   %-38s %9d     (a save cut between two keys)\n", "some keys saved, others not yet", mixedKeys);
+    std::printf("   %-38s %9d     (expected 0: one save per press)\n", "some keys saved, others not yet", mixedKeys);
 }
 
 // History lines are "H<number> ... END"; a glued line holds more than one.

@@ -1,5 +1,6 @@
 // The settings reader over any bytes, and the write-back: saving what was
-// read into the same file and reading it again gives the same settings.
+// read into the same file and reading it again gives exactly the same
+// settings, blanks at the ends of a text included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,15 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (SaveSettings(path, read)) return 0;  // a write refused with its reason is fine
     Settings again;
     LoadSettings(path, again);
-    // Blanks at either end of a text value are not read back: the file form
-    // drops them (the print template's memo line loses its leading blank so).
-    // Only a value that was read inside quotation marks can hold them.
-    const auto trim = [](std::string& text) {
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-    };
-    for (auto& line : read.PRINT) trim(line);
-    for (std::string* text : {&read.FNTNAME, &read.BRTHDAY, &read.VIEWEDT}) trim(*text);
     if (!(again == read)) {
         std::fprintf(stderr, "settings changed by being saved\n");
         __builtin_trap();

@@ -3,7 +3,6 @@
 
 #include "cli/Cli.h"
 #include "core/common/Sjis.h"
-#include "core/settings/ProfileFile.h"
 #include "core/settings/Settings.h"
 
 namespace quendaris::cli {
@@ -22,9 +21,9 @@ int RunSettings(CliContext& ctx)
     for (const auto& [key, value] : SettingsAsText(ctx.state.settings)) out += std::string(key) + "=" + ToUtf8(value) + '\n';
     WriteOut(out);
 
-    // The program runs on the defaults without a word when the file cannot be read; say why here.
-    if (const auto error = ProfileFile::Load(ctx.state.paths.ini).LoadError())
-        return Fail(*error + " (the values above are the defaults)", 1);
+    // What cannot be read is not known: say so, and why, rather than pass the defaults off as settings.
+    Settings again;
+    if (const auto error = LoadSettings(ctx.state.paths.ini, again)) return Fail(*error + " (the values above are the defaults)", 1);
     return 0;
 }
 

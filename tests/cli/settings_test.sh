@@ -74,6 +74,8 @@ mkdir -p "$D"
     printf 'UPSPACE=0x0A\r\n'
     printf 'LEFTSPC=$3\r\n'
     printf 'PRINT08= メモ１．\r\n'  # the blank around a value is dropped
+    printf 'PRINT10=" メモ２．"\r\n'  # unless the value stands in quotation marks
+    printf 'SAVEHIS=99999999999999999999\r\n'  # on, however many digits
     printf 'BRTHDAY="96/08/05"\r\n'
     printf 'VIEWEDT=/opt/my viewer; rm -rf ~\r\n'
     printf 'FNTNAME=ＭＳ 明朝\r\n'
@@ -83,14 +85,16 @@ mkdir -p "$D"
     printf 'USEMESG=0\r\n'
 } | iconv -f UTF-8 -t CP932 >"$D/Quendari.ini"
 run "$D" settings
-only '^(GIRLTDY|GIRLWEK|PRNTIME|UPSPACE|LEFTSPC|PRINT08|BRTHDAY|VIEWEDT|USEMESG|FNT....)='
+only '^(GIRLTDY|GIRLWEK|SAVEHIS|PRNTIME|UPSPACE|LEFTSPC|PRINT08|PRINT10|BRTHDAY|VIEWEDT|USEMESG|FNT....)='
 expect "settings: a hand-edited file reads as the program reads it" 0 <<'EOF2'
 GIRLTDY=0
 GIRLWEK=9
+SAVEHIS=1
 USEMESG=1
 BRTHDAY=96/08/05
 VIEWEDT=/opt/my viewer; rm -rf ~
 PRINT08=メモ１．
+PRINT10= メモ２．
 UPSPACE=10
 LEFTSPC=3
 PRNTIME=1
@@ -123,6 +127,18 @@ GIRLTDY=0
 FNTSTYL=0
 --- stderr
 quendaris-cli: $D/Quendari.ini: Is a directory (the values above are the defaults)
+EOF2
+
+# Something that is there but no file is not taken for a missing file.
+D=$WORK/loop
+mkdir -p "$D"
+ln -s Quendari.ini "$D/Quendari.ini"
+run "$D" settings
+only '^SAVEHIS='
+expect "settings: a link loop in the file's place is said" 1 <<EOF2
+SAVEHIS=0
+--- stderr
+quendaris-cli: $D/Quendari.ini: Too many levels of symbolic links (the values above are the defaults)
 EOF2
 
 D=$WORK/none

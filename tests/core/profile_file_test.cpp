@@ -129,7 +129,7 @@ TEST_F(ProfileFileTest, LongValuesAreCutAt1023BytesNeverInsideACharacter)
     EXPECT_EQ(file.ReadRaw("INIT", "C"), std::string(1023, 'y'));
 }
 
-TEST_F(ProfileFileTest, WriteReplacesInPlaceAndLeavesEveryOtherLineAlone)
+TEST_F(ProfileFileTest, SetChangesMemoryInPlaceAndSaveWritesItAllOnce)
 {
     const std::string before =
         "; written by hand\r\n"
@@ -146,10 +146,12 @@ TEST_F(ProfileFileTest, WriteReplacesInPlaceAndLeavesEveryOtherLineAlone)
         "X=1\r\n";
     const std::string path = WriteFile("s.ini", before);
     ProfileFile file = ProfileFile::Load(path);
+    EXPECT_TRUE(file.Exists());
 
-    ASSERT_EQ(file.WriteInt("init", "GIRLTDY", 5), std::nullopt);
-    ASSERT_EQ(file.WriteText("INIT", "VIEWEDT", Sj("/opt/エディタ")), std::nullopt);
-    ASSERT_EQ(file.WriteBool("INIT", "PRNTIME", false), std::nullopt);
+    ASSERT_EQ(file.SetInt("init", "GIRLTDY", 5), std::nullopt);
+    ASSERT_EQ(file.SetText("INIT", "VIEWEDT", Sj("/opt/エディタ")), std::nullopt);
+    ASSERT_EQ(file.SetBool("INIT", "PRNTIME", false), std::nullopt);
+    EXPECT_EQ(ReadFile(path), before);  // nothing on disk before the save
 
     const std::string after =
         "; written by hand\r\n"
@@ -166,28 +168,57 @@ TEST_F(ProfileFileTest, WriteReplacesInPlaceAndLeavesEveryOtherLineAlone)
         "\r\n"
         "[Last]\r\n"
         "X=1\r\n";
-    EXPECT_EQ(ReadFile(path), after);
     EXPECT_EQ(file.Content(), after);
+    ASSERT_EQ(file.Save(), std::nullopt);
+    EXPECT_EQ(ReadFile(path), after);
     EXPECT_EQ(ProfileFile::Load(path).ReadText("INIT", "VIEWEDT", ""), Sj("/opt/エディタ"));
 }
 
-TEST_F(ProfileFileTest, AValueInQuotesOfItsOwnSurvivesBeingSavedAgain)
+TEST_F(ProfileFileTest, EveryTextComesBackExactlyAndOnlyValuesReadingWouldChangeGetQuotes)
 {
-    // Reading takes one pair of quotation marks off; without the extra pair a
-    // hand-written '"x"' would shrink at every save. Blanks at an end are
-    // still dropped by reading, as the file form has it.
+    // Reading drops blanks at the ends and takes one pair of quotation marks
+    // off; a value either would change is stored inside one more pair of "".
+    struct Case {
+        std::string value;
+        std::string stored;  // what follows "K=" in the file
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"in the middle", "in the middle"},
+        {"", ""},
+        {" y ", "\" y \""},
+        {"\tx", "\"\tx\""},
+        {"x\t", "\"x\t\""},
+        {"   ", "\"   \""},
+        {Sj(" メモ１．"), "\"" + Sj(" メモ１．") + "\""},
+        {"\"x\"", "\"\"x\"\""},
+        {"'z'", "\"'z'\""},
+        {"\"\"", "\"\"\"\""},
+        {"\" a \"", "\"\" a \"\""},
+        {"\"abc", "\"abc"},  // a quotation mark at one end only is kept by reading
+        {"abc\"", "abc\""},
+        {"'a\"", "'a\""},
+        {"\"", "\""},
+        {" \"a", "\" \"a\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + c.value + "]");
+        const std::string path = WriteFile("q.ini", "[INIT]\r\nK=old\r\n");
+        ProfileFile file = ProfileFile::Load(path);
+        ASSERT_EQ(file.SetText("INIT", "K", c.value), std::nullopt);
+        ASSERT_EQ(file.Save(), std::nullopt);
+        EXPECT_EQ(ReadFile(path), "[INIT]\r\nK=" + c.stored + "\r\n");
+        EXPECT_EQ(ProfileFile::Load(path).ReadText("INIT", "K", "?"), c.value);
+    }
+
+    // A hand-written '"x"' read as "x" stays so at every save.
     const std::string path = WriteFile("q.ini", "[INIT]\r\nA=\"\"x\"\"\r\n");
     ProfileFile file = ProfileFile::Load(path);
     const std::string read = file.ReadText("INIT", "A", "");
     ASSERT_EQ(read, "\"x\"");
-    ASSERT_EQ(file.WriteText("INIT", "A", read), std::nullopt);
-    ASSERT_EQ(file.WriteText("INIT", "B", " y "), std::nullopt);
-    ASSERT_EQ(file.WriteText("INIT", "C", "'z'"), std::nullopt);
-    EXPECT_EQ(ReadFile(path), "[INIT]\r\nA=\"\"x\"\"\r\nB= y \r\nC=\"'z'\"\r\n");
-    const ProfileFile again = ProfileFile::Load(path);
-    EXPECT_EQ(again.ReadText("INIT", "A", ""), "\"x\"");
-    EXPECT_EQ(again.ReadText("INIT", "B", ""), "y");
-    EXPECT_EQ(again.ReadText("INIT", "C", ""), "'z'");
+    ASSERT_EQ(file.SetText("INIT", "A", read), std::nullopt);
+    ASSERT_EQ(file.Save(), std::nullopt);
+    EXPECT_EQ(ReadFile(path), "[INIT]\r\nA=\"\"x\"\"\r\n");
 }
 
 TEST_F(ProfileFileTest, MissingSectionAndFileAreAddedAtTheEnd)
@@ -195,43 +226,51 @@ TEST_F(ProfileFileTest, MissingSectionAndFileAreAddedAtTheEnd)
     const std::string created = PathOf("new.ini");
     ProfileFile fresh = ProfileFile::Load(created);
     EXPECT_EQ(fresh.LoadError(), std::nullopt);
-    ASSERT_EQ(fresh.WriteInt("INIT", "VPOS000", -999), std::nullopt);
+    EXPECT_FALSE(fresh.Exists());
+    ASSERT_EQ(fresh.SetInt("INIT", "VPOS000", -999), std::nullopt);
+    ASSERT_EQ(fresh.Save(), std::nullopt);
     EXPECT_EQ(ReadFile(created), "[INIT]\r\nVPOS000=-999\r\n");
 
     // Lone LF and lone CR line ends come back as CR LF; a last line without an end gets one.
     const std::string path = WriteFile("old.ini", "[Other]\nA=1\rB=2");
     ProfileFile file = ProfileFile::Load(path);
-    ASSERT_EQ(file.WriteText("INIT", "BRTHDAY", "96/08/05"), std::nullopt);
+    ASSERT_EQ(file.SetText("INIT", "BRTHDAY", "96/08/05"), std::nullopt);
+    ASSERT_EQ(file.Save(), std::nullopt);
     EXPECT_EQ(ReadFile(path), "[Other]\r\nA=1\r\nB=2\r\n[INIT]\r\nBRTHDAY=96/08/05\r\n");
 }
 
-TEST_F(ProfileFileTest, FailedWritesReportTheErrorAndChangeNothing)
+TEST_F(ProfileFileTest, FailedSavesReportTheErrorAndChangeNothing)
 {
-    // The folder does not exist: the save fails and memory stays as the file is.
+    // The folder does not exist: the save fails and creates nothing.
     ProfileFile nowhere = ProfileFile::Load(PathOf("no-such-folder/q.ini"));
-    const auto error = nowhere.WriteInt("INIT", "GIRLTDY", 1);
+    EXPECT_FALSE(nowhere.Exists());
+    ASSERT_EQ(nowhere.SetInt("INIT", "GIRLTDY", 1), std::nullopt);
+    const auto error = nowhere.Save();
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("no-such-folder"), std::string::npos);
-    EXPECT_EQ(nowhere.ReadRaw("INIT", "GIRLTDY"), std::nullopt);
-    EXPECT_EQ(nowhere.Content(), "");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("no-such-folder")));
 
     // A file that exists but cannot be read is never overwritten with the little that was read.
     const std::string unreadable = PathOf("dir.ini");
     std::filesystem::create_directory(unreadable);
     ProfileFile broken = ProfileFile::Load(unreadable);
+    EXPECT_TRUE(broken.Exists());
     ASSERT_TRUE(broken.LoadError().has_value());
-    EXPECT_TRUE(broken.WriteInt("INIT", "GIRLTDY", 1).has_value());
+    EXPECT_EQ(broken.SetInt("INIT", "GIRLTDY", 1), broken.LoadError());
+    EXPECT_EQ(broken.Save(), broken.LoadError());
     EXPECT_TRUE(std::filesystem::is_directory(unreadable));
 
     // A line break in a value would forge a line of its own.
     const std::string path = WriteFile("s.ini", "[INIT]\r\nVIEWEDT=a\r\n");
     ProfileFile file = ProfileFile::Load(path);
-    EXPECT_TRUE(file.WriteText("INIT", "VIEWEDT", "x\r\nGIRLTDY=5").has_value());
-    EXPECT_EQ(ReadFile(path), "[INIT]\r\nVIEWEDT=a\r\n");
+    EXPECT_TRUE(file.SetText("INIT", "VIEWEDT", "x\r\nGIRLTDY=5").has_value());
+    EXPECT_TRUE(file.SetText("INIT", "VIEWEDT", "x\nGIRLTDY=5").has_value());
+    EXPECT_EQ(file.Content(), "[INIT]\r\nVIEWEDT=a\r\n");
 
     // A file marked read-only is not replaced, although its folder would allow it.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    EXPECT_TRUE(file.WriteInt("INIT", "GIRLTDY", 1).has_value());
+    ASSERT_EQ(file.SetInt("INIT", "GIRLTDY", 1), std::nullopt);
+    EXPECT_TRUE(file.Save().has_value());
     EXPECT_EQ(ReadFile(path), "[INIT]\r\nVIEWEDT=a\r\n");
 }
 

@@ -1,16 +1,21 @@
 #include "core/settings/Settings.h"
 
+#include "core/common/FileRead.h"
 #include "core/common/Sjis.h"
+#include "core/settings/ProfileFile.h"
+#include "SaveCounter.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -157,15 +162,35 @@ TEST_F(SettingsTest, SaveWritesThePageKeysAndTemplateInOrder)
     for (const std::string line : {"\r\nBIODISP=1\r\n", "\r\nSTARTWK=0\r\n", "\r\nFNTCOLR=$00123456\r\n",
                                    "\r\nFNTSTYL=4\r\n", "\r\nPRINT03=\r\n"})
         EXPECT_NE(content.find(line), std::string::npos) << line;
-    EXPECT_NE(content.find("\r\nPRINT08=" + Sj(" メモ１．") + "\r\n"), std::string::npos);
+    EXPECT_NE(content.find("\r\nPRINT08=\"" + Sj(" メモ１．") + "\"\r\n"), std::string::npos);
     EXPECT_NE(content.find("\r\nFNTNAME=" + Sj("ＭＳ Ｐゴシック") + "\r\n"), std::string::npos);
 
-    // Read back at the next start, the memo heading loses its leading blank.
+    // Read back at the next start, the memo headings keep their leading blank.
     Settings next;
     LoadSettings(path, next);
-    EXPECT_EQ(next.PRINT[8], Sj("メモ１．"));
+    EXPECT_EQ(next.PRINT[8], Sj(" メモ１．"));
     EXPECT_EQ(next.FNTCOLR, 0x123456u);
     EXPECT_EQ(next.FNTSTYL, kFontUnderline);
+}
+
+TEST_F(SettingsTest, EveryTemplateLineComesBackAsItWasSaved)
+{
+    Settings s;  // the default lines, three of them starting with a blank
+    s.PRINT[3] = "\"quoted\"";
+    s.PRINT[5] = "  ";
+    s.PRINT[7] = "\tends in a tab\t";
+    s.PRINT[9] = "' both ends '";
+    const std::string path = PathOf("q.ini");
+    ASSERT_EQ(SaveSettings(path, s), std::nullopt);
+    Settings next;
+    LoadSettings(path, next);
+    for (std::size_t i = 0; i < kTemplateLineCount; ++i) EXPECT_EQ(next.PRINT[i], s.PRINT[i]) << "PRINT" << i;
+    EXPECT_TRUE(SettingsUnchanged(path, s));
+
+    // Saved again unchanged, the file stays byte for byte the same.
+    const std::string first = ReadFile(path);
+    ASSERT_EQ(SaveSettings(path, next), std::nullopt);
+    EXPECT_EQ(ReadFile(path), first);
 }
 
 TEST_F(SettingsTest, SaveThenCompareIsUnchangedAndEachComparedKeyIsSeen)
@@ -311,10 +336,10 @@ bool SaveFailsIn(const std::function<void()>& limit, const std::string& path, co
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST_F(SettingsTest, ASaveCutShortKeepsTheKeysWrittenAndNeverAHalfWrittenFile)
+TEST_F(SettingsTest, ASaveCutShortLeavesTheOldFileWhole)
 {
-    // The file may not grow past 600 bytes: somewhere in the template lines a
-    // write fails, as it would on a full disk.
+    // The file may not grow past 600 bytes: the new file cannot be written
+    // whole, as on a full disk. No key may reach the file without the others.
     const std::string before = "; mine\r\n[INIT]\r\nBRTHDAY=96/08/05\r\n";
     const std::string path = WriteFile("q.ini", before);
     Settings s;
@@ -327,19 +352,11 @@ TEST_F(SettingsTest, ASaveCutShortKeepsTheKeysWrittenAndNeverAHalfWrittenFile)
     };
     ASSERT_TRUE(SaveFailsIn(smallDisk, path, s));
 
-    const std::string content = ReadFile(path);
-    EXPECT_LE(content.size(), 600u);
-    EXPECT_EQ(content.substr(0, before.size()), before);
-    EXPECT_EQ(content.substr(content.size() - 2), "\r\n");  // the last line is whole
-    const std::vector<std::string> keys = KeysIn(content);
-    ASSERT_GE(keys.size(), 13u);
-    EXPECT_LT(keys.size(), 30u);
-    EXPECT_EQ(keys[1], "GIRLTDY");
-    EXPECT_EQ(keys[12], "PRINT00");
+    EXPECT_EQ(ReadFile(path), before);
     Settings loaded;
     LoadSettings(path, loaded);
-    EXPECT_EQ(loaded.GIRLTDY, 4);
-    EXPECT_TRUE(loaded.CLNAUTO);
+    EXPECT_EQ(loaded.GIRLTDY, 0);
+    EXPECT_FALSE(loaded.CLNAUTO);
     EXPECT_EQ(dir_.Count(), 1u);  // no temporary file left behind
 }
 
@@ -375,6 +392,225 @@ TEST_F(SettingsTest, AHostileFileLoadsWhatItCanAndSavesAroundTheRest)
     EXPECT_EQ(content.substr(0, garbage.size() + 2), garbage + "\r\n");
     EXPECT_NE(content.find("GIRLWEK=2\r\nGIRLWEK=5\r\n"), std::string::npos);
     EXPECT_NE(content.find("[Other]\r\nUSEMESG=0\r\n"), std::string::npos);
+}
+
+// Lines joined with CR LF, each ended by one.
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(SettingsTest, EachWriterSavesOnceWhatItsKeyByKeyWritesLeft)
+{
+    // Keys already there are replaced where they stand, whatever their case
+    // and spacing; new ones go after the section's last non-blank line, in
+    // table order; a missing section goes at the end of the file. Comments,
+    // other sections and unknown keys stay byte for byte.
+    const auto headA = [](const std::vector<std::string>& replaced) {
+        std::vector<std::string> lines = {
+            "; kept by hand", "[Other]", "GIRLTDY=9", "", "[init]", "girltdy = 3", "UNKNOWN=keep me",
+            "; the font", "FNTSIZE=\t14", "Prntime = 0", "hpos001=5", "PRINT05=old",
+        };
+        for (const auto& line : replaced) {
+            const std::string name = line.substr(0, line.find('='));
+            for (auto& l : lines)
+                if (l.size() > name.size() && l.compare(0, name.size(), name) == 0 && (l[name.size()] == '=' || l[name.size()] == ' '))
+                    l = line;
+        }
+        return lines;
+    };
+    const std::vector<std::string> tailA = {"", "[Last]", "X=1"};
+    const std::string fileA = Lines(headA({}) + tailA);
+    const std::string fileB = "; only a comment\r\n[Other]\r\nA=1";  // no INIT, no last line end
+    const std::string headB = "; only a comment\r\n[Other]\r\nA=1\r\n[INIT]\r\n";
+
+    Settings s;
+    s.GIRLTDY = 2;
+    s.FNTSIZE = 12;
+    s.PRINT[5] = "new";
+    s.BRTHDAY = "96/08/05";
+    s.VIEWEDT = Sj("/opt/my viewer");
+    s.UPSPACE = 0;
+    s.PRNMEMO = false;
+    s.VSIZE00 = 400;
+    s.HPOS001 = 33;
+    const Settings d;
+    const auto template_ = [&](std::size_t i) {
+        char name[] = "PRINT00";
+        name[5] = char('0' + i / 10);
+        name[6] = char('0' + i % 10);
+        const bool quoted = i == 8 || i == 10 || i == 12;  // " メモ１．" and its kin start with a blank
+        return std::string(name) + "=" + (quoted ? "\"" + s.PRINT[i] + "\"" : s.PRINT[i]);
+    };
+    std::vector<std::string> pageAll = {
+        "GIRLTDY=2", "GIRLWEK=1", "STARTWK=0", "IMEAUTO=0", "CLNAUTO=0", "SAVEHIS=0",
+        "USEBMPF=0", "ONEVENT=0", "BIODISP=1", "DSPMESG=1", "USEMESG=1",
+    };
+    for (std::size_t i = 0; i < kTemplateLineCount; ++i) pageAll.push_back(template_(i));
+    pageAll = pageAll + std::vector<std::string>{"FNTNAME=" + d.FNTNAME, "FNTSIZE=12", "FNTCOLR=clBlack", "FNTSTYL=0"};
+    std::vector<std::string> pageNew;  // all but GIRLTDY, PRINT05 and FNTSIZE, which file A has
+    for (const auto& l : pageAll)
+        if (!l.starts_with("GIRLTDY=") && !l.starts_with("PRINT05=") && !l.starts_with("FNTSIZE=")) pageNew.push_back(l);
+
+    struct Writer {
+        const char* name;
+        std::optional<std::string> (*write)(const std::string&, const Settings&);
+        std::string afterA;
+        std::string afterB;
+    };
+    const Writer writers[] = {
+        {"settings page", SaveSettings,
+         Lines(headA({"girltdy =2", "FNTSIZE=12", "PRINT05=new"}) + pageNew + tailA), headB + Lines(pageAll)},
+        {"birthday", WriteBirthday, Lines(headA({}) + std::vector<std::string>{"BRTHDAY=96/08/05"} + tailA),
+         headB + "BRTHDAY=96/08/05\r\n"},
+        {"viewer", WriteViewer, Lines(headA({}) + std::vector<std::string>{"VIEWEDT=" + s.VIEWEDT} + tailA),
+         headB + "VIEWEDT=" + s.VIEWEDT + "\r\n"},
+        {"print layout", WritePrintLayout,
+         Lines(headA({"Prntime =1"}) + std::vector<std::string>{"UPSPACE=0", "LEFTSPC=5", "PRNMEMO=0"} + tailA),
+         headB + Lines({"UPSPACE=0", "LEFTSPC=5", "PRNTIME=1", "PRNMEMO=0"})},
+        {"window places", WriteWindowKeys,
+         Lines(headA({"hpos001=33"}) +
+               std::vector<std::string>{"VSIZE00=400", "HSIZE00=602", "VPOS000=-999", "HPOS000=-999", "VPOS001=-999"} + tailA),
+         headB + Lines({"VSIZE00=400", "HSIZE00=602", "VPOS000=-999", "HPOS000=-999", "VPOS001=-999", "HPOS001=33"})},
+    };
+    quendaris::testing::SaveCounter saves(dir_.Path());
+    ASSERT_TRUE(saves.Ok());
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        for (const auto& [before, after] : {std::pair{fileA, w.afterA}, std::pair{fileB, w.afterB}}) {
+            const std::string path = WriteFile("q.ini", before);
+            (void)saves.SavesOf("q.ini");
+            ASSERT_EQ(w.write(path, s), std::nullopt);
+            EXPECT_EQ(ReadFile(path), after);
+            EXPECT_EQ(saves.SavesOf("q.ini"), 1);  // one press, one save
+        }
+    }
+    // With no file, closing the main window saves nothing and creates nothing.
+    EXPECT_EQ(WriteWindowKeys(PathOf("none.ini"), s), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("none.ini")));
+    EXPECT_EQ(saves.SavesOf("none.ini"), 0);
+}
+
+TEST_F(SettingsTest, AnOnOffValueIsOnForAnyNumberButZeroHoweverLong)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<bool> on;  // nothing: not a number, the default stays
+    };
+    const Case cases[] = {
+        {"0", false},
+        {"00", false},
+        {"-0", false},
+        {"1", true},
+        {"-1", true},
+        {"99999999999999999999", true},
+        {"-99999999999999999999", true},
+        {"+5", true},
+        {"0x0", false},
+        {"$10", true},
+        {"0x000000000000000000", false},
+        {"$100000000000000000", true},
+        {"junk", std::nullopt},
+        {"9x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("[" + std::string(c.text) + "]");
+        // SAVEHIS defaults to off and BIODISP to on, so a kept default shows either way.
+        const std::string path = WriteFile("q.ini", "[INIT]\r\nSAVEHIS=" + std::string(c.text) + "\r\nBIODISP=" + std::string(c.text) + "\r\n");
+        Settings s;
+        LoadSettings(path, s);
+        EXPECT_EQ(s.SAVEHIS, c.on.value_or(false));
+        EXPECT_EQ(s.BIODISP, c.on.value_or(true));
+        EXPECT_EQ(ParseProfileOnOff(c.text), c.on);
+    }
+}
+
+// Runs f as an ordinary user when the tests run as root, whom no permission stops.
+std::string AsOrdinaryUser(const std::function<std::string()>& f)
+{
+    if (geteuid() != 0) return f();
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+        const std::string out = f();
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST_F(SettingsTest, AFileThatIsThereButUnreadableIsSaidNotTakenForDefaults)
+{
+    // The defaults are what the program runs on; the error tells that they are not the user's settings.
+    WriteFile("plain.ini", "[INIT]\r\nSAVEHIS=1\r\n");
+    ASSERT_EQ(symlink("loop.ini", PathOf("loop.ini").c_str()), 0);
+    ASSERT_EQ(symlink("gone", PathOf("dangling.ini").c_str()), 0);
+    std::filesystem::create_directory(PathOf("folder.ini"));
+    ASSERT_EQ(mkfifo(PathOf("fifo.ini").c_str(), 0600), 0);
+    {
+        std::ofstream big(PathOf("big.ini"));
+    }
+    std::filesystem::resize_file(PathOf("big.ini"), kMaxFileBytes + 1);  // sparse: no disk used
+    WriteFile("notdir", "x");
+
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"plain.ini", std::nullopt},
+        {"none.ini", std::nullopt},
+        {"dangling.ini", std::nullopt},  // a link to nothing is no file either
+        {"loop.ini", "Too many levels of symbolic links"},
+        {"folder.ini", "Is a directory"},
+        {"fifo.ini", "not a regular file"},
+        {"big.ini", "File too large (over 1024 MiB)"},
+        {"notdir/q.ini", "Not a directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        Settings s;
+        const auto error = LoadSettings(PathOf(name), s);
+        EXPECT_EQ(error, reason ? std::optional(PathOf(name) + ": " + *reason) : std::nullopt);
+        EXPECT_EQ(s.SAVEHIS, std::string(name) == "plain.ini");
+
+        // Closing the main window creates no file where there is none, but
+        // one that is there and cannot be read is reported, and left alone.
+        s.VSIZE00 = 500;
+        EXPECT_EQ(WriteWindowKeys(PathOf(name), s).has_value(), reason.has_value());
+        EXPECT_FALSE(std::filesystem::exists(PathOf("gone")) || std::filesystem::exists(PathOf("none.ini")));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("loop.ini")));
+
+    // No permission, on the file or on its folder.
+    std::filesystem::permissions(dir_.Path(), std::filesystem::perms::all);
+    const std::string locked = WriteFile("locked.ini", "[INIT]\r\nSAVEHIS=1\r\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::create_directory(PathOf("closed"));
+    WriteFile("closed/q.ini", "[INIT]\r\nSAVEHIS=1\r\n");
+    std::filesystem::permissions(PathOf("closed"), std::filesystem::perms::none);
+    for (const std::string& path : {locked, PathOf("closed/q.ini")}) {
+        const std::string error = AsOrdinaryUser([&] {
+            Settings s;
+            return LoadSettings(path, s).value_or("read");
+        });
+        EXPECT_EQ(error, path + ": Permission denied");
+    }
+    std::filesystem::permissions(PathOf("closed"), std::filesystem::perms::owner_all);
 }
 
 TEST(SettingsText, EveryKeyInTableOrderInItsFileForm)

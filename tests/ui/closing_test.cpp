@@ -203,7 +203,9 @@ private slots:
         f->show();
         f->close();
         QVERIFY(!f->isVisible());
-        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"ディスクの書き込み不良が原因で設定の保存に失敗しました"});
+        // The fixed message, then the system's reason naming the file.
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"ディスクの書き込み不良が原因で設定の保存に失敗しました\r" +
+                                                             ini.toStdString() + ": Permission denied"});
         QCOMPARE(ReadBytes(ini.toStdString()), std::string("[INIT]\r\nDSPMESG=0\r\n"));
         QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

@@ -157,7 +157,8 @@ private slots:
         f->UpSpcScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 
         f->SaveButton->click();
-        QCOMPARE(t.dialogs.errors, std::vector<std::string>{t.program.state.paths.ini + " に書き込めません"});
+        const std::string ini = t.program.state.paths.ini;
+        QCOMPARE(t.dialogs.errors, std::vector<std::string>{ini + " に書き込めません\n" + ini + ": Is a directory"});
         QVERIFY(f->isVisible());
         QCOMPARE(t.program.state.settings.UPSPACE, 3);
         QCOMPARE(f->UpSpcPanel->text(), QStringLiteral("3"));

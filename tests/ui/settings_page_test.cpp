@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../core/SaveCounter.h"
 #include "TestSupport.h"
 #include "core/settings/Settings.h"
 #include "ui/dialogs/TBirthDayForm.h"
@@ -190,22 +191,34 @@ private slots:
     {
         FolderFixture folder;
         Page p(folder);
+        SaveCounter saves(folder.Path());
         p.form->StaCheckBox->click();
         p.form->SaveSpeedButton->click();
         QCOMPARE(p.t.dialogs.informs, std::vector<std::string>{"現在の設定状態を保存しました"});
+        QCOMPARE(saves.SavesOf("Quendari.ini"), 1);  // one press, one save of the whole file
         Settings loaded;
         LoadSettings(p.ini(), loaded);
         QVERIFY(loaded.STARTWK);
 
-        // A settings file that cannot be written: the message; the Yes of the question closes silently.
+        // A settings file that cannot be written: the message and the reason, for the button...
         QVERIFY(QFile::remove(QString::fromStdString(p.ini())));
         QVERIFY(QDir().mkdir(QString::fromStdString(p.ini())));
+        const std::string failed = "設定保存ファイルの作成でエラーが発生しました\r" + p.ini() + ": Is a directory";
         p.form->SaveSpeedButton->click();
-        QCOMPARE(p.t.dialogs.informs.back(), std::string("設定保存ファイルの作成でエラーが発生しました"));
+        QCOMPARE(p.t.dialogs.informs.back(), failed);
+
+        // ...and for the Yes of the close question, which then keeps the window open with the changes.
         p.t.dialogs.answers = {Answer::Yes};
-        QVERIFY(p.form->close());
-        QCOMPARE(p.t.dialogs.informs.size(), size_t(2));
+        QVERIFY(!p.form->close());
+        QVERIFY(p.form->isVisible());
+        QCOMPARE(p.t.dialogs.informs, (std::vector<std::string>{"現在の設定状態を保存しました", failed, failed}));
+        QVERIFY(p.settings().STARTWK);
         QVERIFY(QFileInfo(QString::fromStdString(p.ini())).isDir());
+
+        // No closes without saving.
+        p.t.dialogs.answers = {Answer::No};
+        QVERIFY(p.form->close());
+        QCOMPARE(p.t.dialogs.informs.size(), size_t(3));
     }
 
     void aChosenFontReachesTheMainListAtOnce()

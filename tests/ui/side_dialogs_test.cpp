@@ -74,21 +74,32 @@ private slots:
         QCOMPARE(t.dialogs.informs.size(), size_t(1));
     }
 
-    void aBirthdayThatCannotBeSavedIsSaidAndTheDialogStillCloses()
+    void aBirthdayThatCannotBeSavedIsSaidAndTheDialogStaysOpen()
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
         TBirthDayForm* d = t.program.birthDayForm;
+        const std::string failed = "誕生日の保存でエラーが発生しました\r" + IniOf(t).toStdString() + ": Is a directory";
         QVERIFY(QDir().mkdir(IniOf(t)));  // neither readable nor writable as a file
         t.program.state.settings.BRTHDAY = "90/01/01";
         d->show();
         QCOMPARE(d->BirthdayEdit->text(), QStringLiteral("90/01/01"));  // an unreadable file leaves memory
         d->BirthdayEdit->setText(QStringLiteral("96/08/05"));
         d->OkSpeedButton->click();
-        QVERIFY(!d->isVisible());
-        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"誕生日の保存でエラーが発生しました"});
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->BirthdayEdit->text(), QStringLiteral("96/08/05"));
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{failed});
         QVERIFY(t.dialogs.questions.empty());
         QCOMPARE(t.program.state.settings.BRTHDAY, std::string("96/08/05"));
+
+        // The Yes of the close question fails the same way and keeps the dialog; No then closes it.
+        t.dialogs.answers = {Answer::Yes, Answer::No};
+        d->SpeedButton1->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(t.dialogs.informs, (std::vector<std::string>{failed, failed}));
+        d->SpeedButton1->click();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(t.dialogs.questions, (std::vector<std::string>{kAsk, kAsk}));
     }
 
     void viewerPathIsTypedBrowsedAndSaved()
@@ -131,8 +142,35 @@ private slots:
 
         QVERIFY(QFile::remove(IniOf(t)));
         QVERIFY(QDir().mkdir(IniOf(t)));
+        d->show();
         d->SaveButton->click();
-        QCOMPARE(t.dialogs.informs.back(), std::string("エディタのパス設定保存でエラーが発生しました"));
+        QCOMPARE(t.dialogs.informs.back(),
+                 "エディタのパス設定保存でエラーが発生しました\r" + IniOf(t).toStdString() + ": Is a directory");
+        QVERIFY(d->isVisible());
+    }
+
+    void aViewerPathShiftJisCannotHoldIsRefusedAsTyped()
+    {
+        FolderFixture folder;
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nVIEWEDT=/usr/bin/less\r\n");
+        TestProgram t(folder, 2024y / 5 / 8);
+        TEditForm* d = t.program.editForm;
+        d->show();
+        // Refused: the "?" it would become in the file names no program.
+        const QString typed = Qu("/opt/\U0001F600見る/view\u2603\U0001F600");
+        d->EditEdit->setText(typed);
+        d->SaveButton->click();
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{
+            "エディタのパスにシフトＪＩＳで表せない文字（U+1F600 U+2603）が含まれているため登録できません"});
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->EditEdit->text(), typed);
+        QCOMPARE(ReadAll(IniOf(t)), QByteArray("[INIT]\r\nVIEWEDT=/usr/bin/less\r\n"));
+
+        // Corrected, it saves.
+        d->EditEdit->setText(Qu("/opt/見る/view"));
+        d->SaveButton->click();
+        QCOMPARE(t.dialogs.informs.back(), std::string("閲覧用エディタのパス設定を登録しました"));
+        QCOMPARE(ReadAll(IniOf(t)), "[INIT]\r\nVIEWEDT=" + QByteArray::fromStdString(Sj("/opt/見る/view")) + "\r\n");
     }
 
     void theProgramChooserListsFoldersAndRunnableFiles()

@@ -134,43 +134,79 @@ int HexDigit(char c)
 
 std::string ErrorText(const std::string& path, int err) { return path + ": " + std::strerror(err); }
 
+// The parts of a number as profile files write it: an optional sign, then
+// decimal digits, or hexadecimal ones after "0x", "0X" or "$". Nothing when
+// the text is anything else.
+struct NumberText {
+    bool negative = false;
+    bool hex = false;
+    std::string_view digits;  // never empty, every one valid for the base
+};
+
+std::optional<NumberText> SplitNumber(std::string_view text)
+{
+    NumberText number;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        number.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    const bool dollar = text.front() == '$';
+    const bool zeroX = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    number.hex = dollar || zeroX;
+    if (number.hex) text.remove_prefix(dollar ? 1 : 2);
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (number.hex ? HexDigit(c) < 0 : (c < '0' || c > '9')) return std::nullopt;
+    number.digits = text;
+    return number;
+}
+
+// Reading drops blanks at the ends of a value and takes one pair of enclosing
+// quotation marks off; a value either would change is stored inside one more
+// pair, which reading takes off again.
+bool NeedsQuotes(std::string_view value)
+{
+    if (value.empty()) return false;
+    if (IsBlank(value.front()) || IsBlank(value.back())) return true;
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 }  // namespace
 
 std::optional<int> ParseProfileNumber(std::string_view text)
 {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
+    const auto number = SplitNumber(text);
+    if (!number) return std::nullopt;
 
-    const bool dollar = text.front() == '$';
-    const bool zeroX = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (dollar || zeroX) {
-        text.remove_prefix(dollar ? 1 : 2);
-        if (text.empty()) return std::nullopt;
+    if (number->hex) {
         std::uint64_t value = 0;
-        for (char c : text) {
-            const int d = HexDigit(c);
-            if (d < 0) return std::nullopt;
-            value = value * 16 + std::uint64_t(d);
+        for (char c : number->digits) {
+            value = value * 16 + std::uint64_t(HexDigit(c));
             if (value > 0xFFFFFFFFu) return std::nullopt;
         }
         std::uint32_t bits = std::uint32_t(value);
-        if (negative) bits = 0u - bits;
+        if (number->negative) bits = 0u - bits;
         return static_cast<int>(bits);
     }
 
     std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+    for (char c : number->digits) {
         value = value * 10 + (c - '0');
         if (value > std::int64_t(INT_MAX) + 1) return std::nullopt;
     }
-    if (negative) value = -value;
+    if (number->negative) value = -value;
     if (value > INT_MAX) return std::nullopt;
     return static_cast<int>(value);
+}
+
+std::optional<bool> ParseProfileOnOff(std::string_view text)
+{
+    // Zero in any form is zero in every width, so the digits alone decide,
+    // and a number too long for an int still counts.
+    const auto number = SplitNumber(text);
+    if (!number) return std::nullopt;
+    return number->digits.find_first_not_of('0') != std::string_view::npos;
 }
 
 ProfileFile ProfileFile::Load(const std::string& path)
@@ -178,7 +214,9 @@ ProfileFile ProfileFile::Load(const std::string& path)
     ProfileFile file;
     file.path_ = path;
     std::string bytes;
-    file.loadError_ = ReadRegularFile(path, [&](std::string_view chunk) { bytes.append(chunk); }).error;
+    const FileReadResult read = ReadRegularFile(path, [&](std::string_view chunk) { bytes.append(chunk); });
+    file.exists_ = read.exists;
+    file.loadError_ = read.error;
     if (!file.loadError_) file.lines_ = SplitLines(bytes);
     return file;
 }
@@ -234,24 +272,19 @@ int ProfileFile::ReadInt(std::string_view section, std::string_view key, int def
 
 bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool def) const
 {
-    return ReadInt(section, key, def ? 1 : 0) != 0;
+    const auto value = ReadRaw(section, key);
+    if (!value) return def;
+    return ParseProfileOnOff(*value).value_or(def);
 }
 
-std::optional<std::string> ProfileFile::WriteText(std::string_view section, std::string_view key,
-                                                  std::string_view value)
+std::optional<std::string> ProfileFile::SetText(std::string_view section, std::string_view key,
+                                                std::string_view value)
 {
     if (loadError_) return loadError_;
     // A line break would end the value early and smuggle the rest in as a line of its own.
     if (value.find_first_of("\r\n") != std::string_view::npos) return ErrorText(path_, EINVAL);
 
-    // A value in quotation marks of its own is written inside one more pair:
-    // reading takes one pair off, so it would otherwise lose a pair at every
-    // save. (Blanks at an end are dropped by reading, as the file form has it.)
-    std::string stored(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        stored = "\"" + stored + "\"";
-
-    std::vector<std::string> before = lines_;
+    const std::string stored = NeedsQuotes(value) ? "\"" + std::string(value) + "\"" : std::string(value);
     const std::string newLine = std::string(key) + "=" + stored;
     if (const auto at = FindKey(section, key)) {
         std::string& line = lines_[*at];
@@ -268,22 +301,23 @@ std::optional<std::string> ProfileFile::WriteText(std::string_view section, std:
         lines_.push_back("[" + std::string(section) + "]");
         lines_.push_back(newLine);
     }
-
-    if (auto error = SafeSave(path_, Content())) {
-        lines_ = std::move(before);
-        return error;
-    }
     return std::nullopt;
 }
 
-std::optional<std::string> ProfileFile::WriteInt(std::string_view section, std::string_view key, int value)
+std::optional<std::string> ProfileFile::SetInt(std::string_view section, std::string_view key, int value)
 {
-    return WriteText(section, key, std::to_string(value));
+    return SetText(section, key, std::to_string(value));
 }
 
-std::optional<std::string> ProfileFile::WriteBool(std::string_view section, std::string_view key, bool value)
+std::optional<std::string> ProfileFile::SetBool(std::string_view section, std::string_view key, bool value)
 {
-    return WriteText(section, key, value ? "1" : "0");
+    return SetText(section, key, value ? "1" : "0");
+}
+
+std::optional<std::string> ProfileFile::Save() const
+{
+    if (loadError_) return loadError_;
+    return SafeSave(path_, Content());
 }
 
 std::string ProfileFile::Content() const

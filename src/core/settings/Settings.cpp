@@ -1,10 +1,10 @@
 #include "core/settings/Settings.h"
 
 #include "core/common/Sjis.h"
+#include "core/common/TextFit.h"
 #include "core/settings/ColourText.h"
 #include "core/settings/ProfileFile.h"
 
-#include <filesystem>
 #include <variant>
 
 namespace quendaris {
@@ -145,19 +145,21 @@ std::string FileForm(const Key& key, const Settings& s)
                       key.field);
 }
 
-std::optional<std::string> WriteKey(ProfileFile& file, const Key& key, const Settings& s)
+// Sets the writer's keys in table order, then saves the file once: a save
+// cut short leaves the old file, never some keys old and some new.
+std::optional<std::string> SaveKeysOf(Writer writer, ProfileFile& file, const Settings& s)
 {
-    return file.WriteText(kSettingsSection, key.name, FileForm(key, s));
-}
-
-std::optional<std::string> WriteKeysOf(Writer writer, const std::string& iniPath, const Settings& s)
-{
-    ProfileFile file = ProfileFile::Load(iniPath);
     for (const Key& key : kKeys) {
         if (key.writer != writer) continue;
-        if (auto error = WriteKey(file, key, s)) return error;
+        if (auto error = file.SetText(kSettingsSection, key.name, FileForm(key, s))) return error;
     }
-    return std::nullopt;
+    return file.Save();
+}
+
+std::optional<std::string> SaveKeysOf(Writer writer, const std::string& iniPath, const Settings& s)
+{
+    ProfileFile file = ProfileFile::Load(iniPath);
+    return SaveKeysOf(writer, file, s);
 }
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
@@ -209,7 +211,7 @@ std::optional<std::string> LoadSettings(const std::string& iniPath, Settings& se
 
 std::optional<std::string> SaveSettings(const std::string& iniPath, const Settings& settings)
 {
-    return WriteKeysOf(Writer::SettingsPage, iniPath, settings);
+    return SaveKeysOf(Writer::SettingsPage, iniPath, settings);
 }
 
 bool SettingsUnchanged(const std::string& iniPath, const Settings& settings)
@@ -233,24 +235,38 @@ std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Setti
 
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(iniPath, ec)) return std::nullopt;
-    return WriteKeysOf(Writer::WindowClosing, iniPath, settings);
+    // Only a file that is not there at all is left uncreated; one that is
+    // there but cannot be read is reported like any failed save.
+    ProfileFile file = ProfileFile::Load(iniPath);
+    if (!file.Exists()) return std::nullopt;
+    return SaveKeysOf(Writer::WindowClosing, file, settings);
 }
 
 std::optional<std::string> WriteBirthday(const std::string& iniPath, const Settings& settings)
 {
-    return WriteKeysOf(Writer::Birthday, iniPath, settings);
+    return SaveKeysOf(Writer::Birthday, iniPath, settings);
 }
 
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings)
 {
-    return WriteKeysOf(Writer::Viewer, iniPath, settings);
+    return SaveKeysOf(Writer::Viewer, iniPath, settings);
 }
 
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings)
 {
-    return WriteKeysOf(Writer::PrintLayout, iniPath, settings);
+    return SaveKeysOf(Writer::PrintLayout, iniPath, settings);
+}
+
+std::string SaveFailureText(std::string_view cp932Message, std::string_view systemText)
+{
+    // The message box parts lines at a carriage return alone. The reason is
+    // for reading: a character of a path that CP932 lacks may show as "?".
+    return std::string(cp932Message) + "\r" + EncodeCp932(systemText).value_or(Sj(systemText));
+}
+
+std::optional<std::string> ViewerPathMessage(std::string_view typedUtf8)
+{
+    return NotCp932MessageFor("エディタのパス", typedUtf8);
 }
 
 }  // namespace quendaris

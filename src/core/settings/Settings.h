@@ -77,13 +77,17 @@ struct Settings {
 // neither a colour name nor a number and an FNTSTYL outside 0..255: they can
 // only come from editing the file by hand, and the default is a font the user
 // can see. FNTSTYL keeps only its style bits. No file reads as all defaults.
-// Returns the error text ("path: reason") when the file exists but could not
-// be read; the settings then keep their defaults.
+// A file that is there but cannot be read (no permission, a folder, a pipe or
+// a link loop in its place, too large, a read error) reads as all defaults
+// too, and its "path: reason" is returned: the settings are then not known,
+// only assumed.
 std::optional<std::string> LoadSettings(const std::string& iniPath, Settings& settings);
 
-// Writes the keys of the settings page and the print template, one at a time.
-// Stops at the first write that fails and returns its error text; the keys
-// written before it stay written.
+// Every writer below changes its keys in memory and then saves the file once,
+// safely: on failure the file is left as it was and the error text returned.
+// Nothing is saved over a file that exists but could not be read.
+
+// The keys of the settings page and the print template.
 std::optional<std::string> SaveSettings(const std::string& iniPath, const Settings& settings);
 
 // True when the file holds the same values as memory for the keys the
@@ -99,11 +103,20 @@ std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Setti
 
 // The other writers, each for the keys its own window saves.
 // The window sizes and places; nothing is written, and no file is created,
-// when there is no settings file yet.
+// when nothing stands at the settings file's path yet.
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteBirthday(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings);
 // UPSPACE, LEFTSPC, PRNTIME and PRNMEMO.
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings);
+
+// A window's fixed message for a failed save (CP932) with the system's reason
+// ("path: reason", as the writers above return it) on a line of its own.
+std::string SaveFailureText(std::string_view cp932Message, std::string_view systemText);
+
+// The message refusing a viewer path as typed (UTF-8) when the settings file
+// could not hold it: a character Shift-JIS lacks would come back as "?", and
+// the viewer would never run. Nothing when the path can be kept.
+std::optional<std::string> ViewerPathMessage(std::string_view typedUtf8);
 
 }  // namespace quendaris

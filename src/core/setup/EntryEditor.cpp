@@ -5,6 +5,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
+#include "core/common/TextFit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -25,28 +26,6 @@ int TypedNumber(std::string_view text) { return ReadNumber(text).value_or(0); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTwoDigits(std::string_view s) { return s.size() == 2 && IsDigit(s[0]) && IsDigit(s[1]); }
 bool IsWeekdayDigit(char c) { return c >= '1' && c <= '7'; }
-
-// The characters of a UTF-8 text that CP932 cannot hold, each once, as
-// code points ("U+1F600"): the message itself is CP932 and could not show them.
-std::string CharactersCp932Lacks(std::string_view utf8)
-{
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const size_t n = std::min(utf8.size() - i, size_t(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1));
-        const std::string_view ch = utf8.substr(i, n);
-        i += n;
-        if (EncodeCp932(ch)) continue;
-        unsigned code = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "U+%04X", code);
-        if (out.find(buf) != std::string::npos) continue;
-        if (!out.empty()) out += ' ';
-        out += buf;
-    }
-    return out;
-}
 
 bool HasControlCharacter(std::string_view cp932)
 {
@@ -310,7 +289,7 @@ std::optional<std::string> EntryEditor::TextMessage() const
     case TextProblem::ControlCharacter:
         return Sj("予定の文にタブや改行などの制御文字が含まれているため登録できません");
     case TextProblem::NotCp932:
-        return Sj("予定の文にシフトＪＩＳで表せない文字（" + unfitCharacters + "）が含まれているため登録できません");
+        return NotCp932Message("予定の文", unfitCharacters);
     case TextProblem::None: break;
     }
     // A second marker in a period's text would be taken for the start of its start date.

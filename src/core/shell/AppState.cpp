@@ -1,12 +1,5 @@
 #include "core/shell/AppState.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "core/common/Retry.h"
-
 #include "core/store/DataFile.h"
 
 namespace quendaris {
@@ -15,15 +8,10 @@ void PrepareStartup(AppState& state, std::chrono::year_month_day today, const st
 {
     state.today = MakeToday(today);
     state.paths = MakeFilePaths(folder);
-    // Only a file that is not there means "no settings yet"; one that is
-    // there but cannot be looked at or read is an error the deleting commands
-    // must know of.
-    struct stat st {};
-    state.settingsReadError.reset();
-    if (RetryEintr([&] { return stat(state.paths.ini.c_str(), &st); }) == 0)
-        state.settingsReadError = LoadSettings(state.paths.ini, state.settings);
-    else if (errno != ENOENT)
-        state.settingsReadError = state.paths.ini + ": " + std::strerror(errno);
+    // Only a file that is not there means "no settings yet" (all defaults);
+    // one that is there but cannot be looked at or read is an error the
+    // deleting commands must know of.
+    state.settingsReadError = LoadSettings(state.paths.ini, state.settings);
 }
 
 void FillBuiltInEvents(AppState& state)

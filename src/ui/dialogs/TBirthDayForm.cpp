@@ -85,18 +85,19 @@ void TBirthDayForm::FormActivate()
 
 bool TBirthDayForm::WriteBirthdayKey()
 {
-    if (!WriteBirthday(program_.state.paths.ini, program_.state.settings)) return true;
-    program_.dialogs.Inform(Sj("誕生日の保存でエラーが発生しました"));
-    return false;
+    const auto error = WriteBirthday(program_.state.paths.ini, program_.state.settings);
+    if (error) program_.dialogs.Inform(SaveFailureText(Sj("誕生日の保存でエラーが発生しました"), *error));
+    return !error;
 }
 
 bool TBirthDayForm::SaveBirthday()
 {
-    const bool written = WriteBirthdayKey();
-    // The dialog closes even after a failed write; the question would only ask the same again.
+    // After a failed write the dialog stays open with the typed date, so the
+    // user can try again or close it knowingly.
+    if (!WriteBirthdayKey()) return false;
     closingAfterSave_ = true;
     close();
-    return written;
+    return true;
 }
 
 void TBirthDayForm::OkSpeedButtonClick()
@@ -115,7 +116,9 @@ bool TBirthDayForm::BirthdayUnchanged() const
 bool TBirthDayForm::FormCloseQuery()
 {
     if (closingAfterSave_ || BirthdayUnchanged()) return true;
-    return AskToSaveBeforeClosing(program_.dialogs, [this] { WriteBirthdayKey(); });
+    bool saved = true;
+    const bool mayClose = AskToSaveBeforeClosing(program_.dialogs, [this, &saved] { saved = WriteBirthdayKey(); });
+    return mayClose && saved;
 }
 
 void TBirthDayForm::reject()

@@ -40,7 +40,7 @@ protected:
 private:
     // Writes BRTHDAY; false (after saying so) when the file could not be written.
     bool WriteBirthdayKey();
-    // Writes, then closes the dialog; true when the write succeeded.
+    // Writes, then closes the dialog; false, with the dialog left open, when the write failed.
     bool SaveBirthday();
     bool BirthdayUnchanged() const;
 

@@ -99,8 +99,13 @@ void TEditForm::EditButtonClick()
 
 void TEditForm::SaveButtonClick()
 {
-    if (WriteViewer(program_.state.paths.ini, program_.state.settings))
-        program_.dialogs.Inform(Sj("エディタのパス設定保存でエラーが発生しました"));
+    // A path the settings file cannot hold is refused as typed, so it can be corrected.
+    if (const auto refused = ViewerPathMessage(EditEdit->text().toStdString())) {
+        program_.dialogs.Inform(*refused);
+        return;
+    }
+    if (const auto error = WriteViewer(program_.state.paths.ini, program_.state.settings))
+        program_.dialogs.Inform(SaveFailureText(Sj("エディタのパス設定保存でエラーが発生しました"), *error));
     else
         program_.dialogs.Inform(Sj("閲覧用エディタのパス設定を登録しました"));
 }

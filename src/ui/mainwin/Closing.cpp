@@ -53,8 +53,8 @@ void TMainForm::SaveWindowPlaces()
         s.VPOS001 = setUp.y();
         s.HPOS001 = setUp.x();
     }
-    if (WriteWindowKeys(program_.state.paths.ini, s))
-        program_.dialogs.Inform(Sj("ディスクの書き込み不良が原因で設定の保存に失敗しました"));
+    if (const auto error = WriteWindowKeys(program_.state.paths.ini, s))
+        program_.dialogs.Inform(SaveFailureText(Sj("ディスクの書き込み不良が原因で設定の保存に失敗しました"), *error));
 }
 
 void TMainForm::closeEvent(QCloseEvent* e)

@@ -134,7 +134,8 @@ void TPrinterForm::MemoCheckBoxClick() { program_.state.settings.PRNMEMO = MemoC
 void TPrinterForm::SaveButtonClick()
 {
     const AppState& state = program_.state;
-    if (WritePrintLayout(state.paths.ini, state.settings)) program_.dialogs.Error(state.paths.ini + " に書き込めません");
+    if (const auto error = WritePrintLayout(state.paths.ini, state.settings))
+        program_.dialogs.Error(state.paths.ini + " に書き込めません\n" + *error);
 }
 
 void TPrinterForm::CloseButtonClick() { hide(); }

@@ -219,20 +219,33 @@ void TSetUpForm::FontButtonClick()
 
 void TSetUpForm::PrinterButtonClick() { program_.printerForm->Open(); }
 
+namespace {
+
+// Saves the page's keys; a failure is said, with the system's reason. True when saved.
+bool SavePageSettings(Program& program)
+{
+    const AppState& state = program.state;
+    const auto error = SaveSettings(state.paths.ini, state.settings);
+    if (error) program.dialogs.Inform(SaveFailureText(Sj("設定保存ファイルの作成でエラーが発生しました"), *error));
+    return !error;
+}
+
+}  // namespace
+
 void TSetUpForm::SaveSpeedButtonClick()
 {
-    if (SaveSettings(program_.state.paths.ini, program_.state.settings))
-        program_.dialogs.Inform(Sj("設定保存ファイルの作成でエラーが発生しました"));
-    else
-        program_.dialogs.Inform(Sj("現在の設定状態を保存しました"));
+    if (SavePageSettings(program_)) program_.dialogs.Inform(Sj("現在の設定状態を保存しました"));
 }
 
 bool TSetUpForm::FormCloseQuery()
 {
     const AppState& state = program_.state;
     if (SettingsUnchanged(state.paths.ini, state.settings)) return true;
-    // The window closes whatever the save gives, and says nothing.
-    return AskToSaveBeforeClosing(program_.dialogs, [&state] { (void)SaveSettings(state.paths.ini, state.settings); });
+    // Yes closes only once the settings are safely saved; after a failure the
+    // window stays open with them, so the user can try again or answer No.
+    bool saved = true;
+    const bool mayClose = AskToSaveBeforeClosing(program_.dialogs, [this, &saved] { saved = SavePageSettings(program_); });
+    return mayClose && saved;
 }
 
 void TSetUpForm::closeEvent(QCloseEvent* e)

@@ -1,0 +1,21 @@
+#pragma once
+// Refusing typed text that the program's files could not hold: one way of
+// naming the characters and one sentence, for every box the user types into.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendaris {
+
+// The characters of a UTF-8 text that CP932 cannot hold, each once, as
+// code points ("U+1F600"): the message itself is CP932 and could not show them.
+std::string CharactersCp932Lacks(std::string_view utf8);
+
+// "<subject>にシフトＪＩＳで表せない文字（<characters>）が含まれているため登録できません"
+// in CP932; subject (UTF-8) names what was typed, characters come from CharactersCp932Lacks.
+std::string NotCp932Message(std::string_view subjectUtf8, std::string_view characters);
+
+// That message for a typed text (UTF-8), or nothing when CP932 holds all of it.
+std::optional<std::string> NotCp932MessageFor(std::string_view subjectUtf8, std::string_view typedUtf8);
+
+}  // namespace quendaris
