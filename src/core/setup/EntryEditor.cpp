@@ -32,18 +32,44 @@ std::string CharactersCp932Lacks(std::string_view utf8)
 {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const size_t n = std::min(utf8.size() - i, size_t(b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1));
-        const std::string_view ch = utf8.substr(i, n);
-        i += n;
-        if (EncodeCp932(ch)) continue;
-        unsigned code = n == 1 ? b : b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(ch[k]) & 0x3F);
+        const Utf8Step step = NextUtf8(utf8, i);
+        const std::string_view ch = utf8.substr(i, step.length);
+        i += step.length;
+        if (!step.valid || EncodeCp932(ch)) continue;
         char buf[16];
-        std::snprintf(buf, sizeof buf, "U+%04X", code);
+        std::snprintf(buf, sizeof buf, "U+%04X", unsigned(step.code));
         if (out.find(buf) != std::string::npos) continue;
         if (!out.empty()) out += ' ';
         out += buf;
+    }
+    return out;
+}
+
+// The bytes of a text that are no UTF-8 at all, as "0xC0 0xAF", runs of
+// them apart by "、"; empty when the text is valid. Named as bytes, since
+// they are no character. A long run is cut short: the first bytes tell.
+std::string BytesThatAreNoUtf8(std::string_view utf8)
+{
+    constexpr size_t kMostBytes = 16;
+    std::string out;
+    size_t named = 0;
+    bool inRun = false;
+    for (size_t i = 0; i < utf8.size();) {
+        const Utf8Step step = NextUtf8(utf8, i);
+        if (step.valid) {
+            inRun = false;
+            i += step.length;
+            continue;
+        }
+        for (size_t k = 0; k < step.length; ++k, ++i) {
+            if (named == kMostBytes) return out + "…";
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "0x%02X", unsigned(static_cast<unsigned char>(utf8[i])));
+            if (!out.empty()) out += inRun ? " " : "、";
+            out += buf;
+            inRun = true;
+            ++named;
+        }
     }
     return out;
 }
@@ -70,6 +96,7 @@ void EntryEditor::ResetEditor()
     inputText.clear();
     textProblem = TextProblem::None;
     unfitCharacters.clear();
+    invalidBytes.clear();
     boxEnabled.fill(false);
     regEnabled = editEnabled = delEnabled = hideEnabled = false;
     loaded.reset();
@@ -189,16 +216,19 @@ void EntryEditor::InputChanged(std::string_view utf8)
 {
     inputText = std::string(utf8);
     unfitCharacters.clear();
+    invalidBytes.clear();
     if (auto bytes = EncodeCp932(utf8)) {
         BodyPart = std::move(*bytes);
         textProblem = TextProblem::None;
     } else {
         // Keep something in the part so the box does not count as empty; the text is refused on use.
         BodyPart = Sj(utf8);
-        textProblem = TextProblem::NotCp932;
-        unfitCharacters = CharactersCp932Lacks(utf8);
+        invalidBytes = BytesThatAreNoUtf8(utf8);
+        textProblem = invalidBytes.empty() ? TextProblem::NotCp932 : TextProblem::InvalidUtf8;
+        if (invalidBytes.empty()) unfitCharacters = CharactersCp932Lacks(utf8);
     }
-    if (HasControlCharacter(BodyPart)) textProblem = TextProblem::ControlCharacter;
+    // Bytes that are no text at all come first: the part holds only a guess at them.
+    if (textProblem != TextProblem::InvalidUtf8 && HasControlCharacter(BodyPart)) textProblem = TextProblem::ControlCharacter;
     if (!(editEnabled && delEnabled)) regEnabled = true;
 }
 
@@ -209,6 +239,7 @@ void EntryEditor::SetInputBytes(std::string_view cp932)
     // round trip through Unicode would change a byte.
     BodyPart = std::string(cp932);
     unfitCharacters.clear();
+    invalidBytes.clear();
     textProblem = HasControlCharacter(BodyPart) ? TextProblem::ControlCharacter : TextProblem::None;
 }
 
@@ -311,6 +342,8 @@ std::optional<std::string> EntryEditor::TextMessage() const
         return Sj("予定の文にタブや改行などの制御文字が含まれているため登録できません");
     case TextProblem::NotCp932:
         return Sj("予定の文にシフトＪＩＳで表せない文字（" + unfitCharacters + "）が含まれているため登録できません");
+    case TextProblem::InvalidUtf8:
+        return Sj("予定の文に不正なUTF-8（" + invalidBytes + "）が含まれているため登録できません");
     case TextProblem::None: break;
     }
     // A second marker in a period's text would be taken for the start of its start date.
