@@ -4,12 +4,14 @@
 
 #include <climits>
 
+#include "core/common/Retry.h"
+
 namespace quendaris {
 
 std::string ProgramFolder()
 {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const ssize_t n = RetryEintr([&] { return readlink("/proc/self/exe", buf, sizeof buf - 1); });
     if (n <= 0) return "./";
     std::string path(buf, size_t(n));
     return path.substr(0, path.rfind('/') + 1);
