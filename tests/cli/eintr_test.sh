@@ -15,6 +15,8 @@ if ! command -v strace >/dev/null; then
 fi
 
 AT=(--date 2024-05-08 --time 09:05)
+# On a sanitizer build: LeakSanitizer cannot work under ptrace, and would fail every run under strace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 G=$WORK/good
 dat "$G" '24/05/08 03 1 歯医者' '@@/@@/W4 00 4 ゴミ出し' '24/05/10 02 6 出張 ▼FROM▼24/05/07' '@@/05/09*00 2 隠れた' '24/05/12 05 1 母の日'

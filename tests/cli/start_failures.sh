@@ -18,6 +18,8 @@ if ! command -v strace >/dev/null; then
     echo "strace is missing (scripts/install-deps.sh installs it)" >&2
     exit 2
 fi
+# On a sanitizer build: LeakSanitizer cannot work under ptrace, and would fail every run under strace.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The converter comes from the C library's module folder, not from one set here.
 unset GCONV_PATH
 modules=()

@@ -9,7 +9,6 @@ set -u
 . "$(dirname "$0")/lib.sh" "$@"
 
 DAY=(--date 2024-05-08)
-
 # --- temporary files of a killed save ----------------------------------------------
 
 D=$WORK/stale
@@ -51,7 +50,8 @@ if [ -e "$D/.Quendari.dat.tmp-zzzzzz" ]; then not_ok "a refused change removes t
 L=$WORK/unlockable
 dat "$L" '24/05/08 00 1 歯医者'
 for cmd in "add weekly 4 ゴミ出し" "delete 1" "past --delete"; do
-    run_in "$L" strace -f -o /dev/null -P "$L" -e trace=openat -e inject=openat:error=EACCES:when=1 \
+    # (On a sanitizer build LeakSanitizer cannot work under ptrace: it is left out there.)
+    run_in "$L" env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -o /dev/null -P "$L" -e trace=openat -e inject=openat:error=EACCES:when=1 \
         "$CLI" --dir "$L" "${DAY[@]}" $cmd
     expect "$cmd: the folder cannot be opened for its lock" 2 <<EOF
 --- stderr
