@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 
+#include "core/common/Retry.h"
+#include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/shell/ProgramFolder.h"
 
@@ -75,31 +77,101 @@ void PrintMessages(const std::vector<std::string>& messages)
 }
 
 namespace {
-int outputError = 0;  // the first reason stdout would not take the output
+
+// A stream buffer writing straight to a descriptor. The C library's streams
+// give up, and drop what they held, when a signal interrupts a write; this
+// one makes the call again and goes on after a short write, so output is
+// never lost or cut for want of a retry. The first failure is kept.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+
+    int Error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        // A large piece goes out at once rather than through the buffer.
+        if (n < epptr() - pptr()) {
+            traits_type::copy(pptr(), s, size_t(n));
+            pbump(int(n));
+            return n;
+        }
+        if (!Drain() || !WriteAll(s, size_t(n))) return 0;
+        return n;
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain()
+    {
+        const size_t n = size_t(pptr() - pbase());
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return WriteAll(buffer_, n);
+    }
+
+    bool WriteAll(const char* data, size_t n)
+    {
+        if (error_) return false;
+        while (n > 0) {
+            const ssize_t done = RetryEintr([&] { return ::write(fd_, data, n); });
+            if (done < 0) {
+                error_ = errno;
+                return false;
+            }
+            data += done;
+            n -= size_t(done);
+        }
+        return true;
+    }
+
+    int fd_;
+    int error_ = 0;
+    char buffer_[8192];
+};
+
+// Never destroyed: the standard streams may still be flushed as the process ends.
+DescriptorBuffer* const outBuffer = new DescriptorBuffer(STDOUT_FILENO);
+DescriptorBuffer* const errBuffer = new DescriptorBuffer(STDERR_FILENO);
+
+}  // namespace
+
+void UseRetryingOutput()
+{
+    std::cout.rdbuf(outBuffer);
+    std::cerr.rdbuf(errBuffer);
 }
 
 void WriteOut(const std::string& utf8)
 {
-    if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() || std::fflush(stdout) != 0)
-        if (!outputError) outputError = errno;
+    std::cout.write(utf8.data(), std::streamsize(utf8.size()));
+    std::cout.flush();
 }
 
 int FinishOutput(int status)
 {
-    errno = 0;
-    if (!std::cout.flush() && !outputError) outputError = errno;
-    if (std::fflush(stdout) != 0 && !outputError) outputError = errno;
+    std::cout.flush();
     // A full disk or a closed pipe must not pass for a finished command.
-    if (!std::ferror(stdout) && !outputError) return status;
-    return Fail(std::string("cannot write the output: ") + std::strerror(outputError ? outputError : EIO));
+    if (std::cout && !outBuffer->Error()) return status;
+    return Fail(std::string("cannot write the output: ") + std::strerror(outBuffer->Error() ? outBuffer->Error() : EIO));
 }
 
 std::optional<int> CliContext::OpenFolder()
 {
     folder = dir.empty() ? ProgramFolder() : dir;
     struct stat st {};
-    const int statError = stat(folder.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
-    if (statError != 0 || access(folder.c_str(), R_OK | X_OK) != 0)
+    const int statError = RetryEintr([&] { return stat(folder.c_str(), &st); }) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
+    if (statError != 0 || RetryEintr([&] { return access(folder.c_str(), R_OK | X_OK); }) != 0)
         return Fail(folder + ": " + std::strerror(statError ? statError : errno));
 
     // The clock: the given day and time, each defaulting to the real ones.
@@ -133,6 +205,11 @@ std::optional<int> CliContext::TakeWriterLock()
     if (writerGuard->HeldElsewhere() || folderGuard->HeldElsewhere())
         return Fail("the program is running; close it or use the window");
     if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
+    // Unlocked, this writer could save over the window's files as it saves them.
+    if (!folderGuard->Error().empty()) return Fail(folderGuard->Error());
+    // No other writer runs now, so no save is in flight: temporary files are left by a killed one.
+    const FilePaths paths = MakeFilePaths(folder);
+    for (const auto* path : {&paths.data, &paths.ini, &paths.history, &paths.backup}) RemoveStaleSaveFiles(*path);
     return std::nullopt;
 }
 

@@ -55,7 +55,9 @@ struct CliContext {
 
     // For commands that write: the program's single-instance lock, held until
     // the process ends, so the window can never save an older list over this
-    // change. An exit status (2) when the program or another writer holds it.
+    // change, and the temporary files a killed writer left removed. An exit
+    // status (2) when the program or another writer holds it, or when it
+    // cannot be taken.
     std::optional<int> TakeWriterLock();
 };
 
@@ -81,6 +83,10 @@ int Fail(const std::string& text, int status = 2);
 int FailLines(const std::string& utf8, int status = 2);
 // The same with "quendaris-cli: warning: " before each line: the change was made.
 void WarnLines(const std::string& utf8);
+// Makes std::cout and std::cerr write straight to their descriptors, going on
+// after a signal interrupts a write; called first thing in main.
+void UseRetryingOutput();
+
 // CP932 messages to stderr as UTF-8, one per line (line breaks become blanks).
 void PrintMessages(const std::vector<std::string>& cp932Messages);
 // UTF-8 text to stdout as it is, flushed.

@@ -2,13 +2,16 @@
 // window runs, over the same files, and prints what the window would show.
 // This file reads the common options and hands over to the command; each
 // command lives in a file of its own.
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
 #include "core/common/Bytes.h"
+#include "core/common/Sjis.h"
 #include "core/store/ScheduleLine.h"
 
 using namespace quendaris;
@@ -64,7 +67,7 @@ std::optional<std::pair<int, int>> ParseTime(const std::string& text)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     CliContext ctx;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -124,4 +127,20 @@ int main(int argc, char** argv)
         }
     }
     return UsageError("unknown command " + ctx.command);
+}
+
+int main(int argc, char** argv)
+{
+    UseRetryingOutput();
+    try {
+        // Every command converts text; without the converters none can run,
+        // and finding that out here means no conversion later can fail.
+        if (auto reason = OpenConverters()) return Fail(ConverterProblemText(*reason));
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory");
+    } catch (const std::exception& e) {
+        // A last resort: a plain message and status 2, never an abort and a core dump.
+        return Fail(std::string("cannot go on: ") + e.what());
+    }
 }

@@ -278,6 +278,46 @@ TEST(EntryEditor, TextsThatCannotBecomeALineAreRefusedWithAReason)
     EXPECT_FALSE(e.TextMessage());
 }
 
+TEST(EntryEditor, BytesThatAreNoUtf8AreNamedAsBytesNeverAsACharacter)
+{
+    struct Case {
+        std::string typed;
+        const char* named;  // what the message shows in its brackets
+    };
+    const Case cases[] = {
+        {"a\xC0\xAF", "0xC0 0xAF"},               // an overlong "/"
+        {"\xED\xA0\x80z", "0xED 0xA0 0x80"},      // a surrogate
+        {"\xF4\x90\x80\x80", "0xF4 0x90 0x80 0x80"},  // above U+10FFFF
+        {"a\x80" "b", "0x80"},                     // a stray continuation byte
+        {"歯医者\xE3\x81", "0xE3 0x81"},            // cut off at the end
+        {"\xE3\x81" "a", "0xE3 0x81"},             // cut off by the next character
+        {"\xFF" "歯\xC1\xBF😀", "0xFF、0xC1 0xBF"},  // apart runs; the emoji is not the first fault
+        {"\t\xC0\xAF", "0xC0 0xAF"},              // named even beside a control character
+        {std::string(20, '\x80'), "0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80 0x80…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.typed));
+        EntryEditor e = Editor();
+        e.PressKind(KindButton::EveryMonth);
+        e.BoxChanged(NumberBox::Day, "5");
+        e.InputChanged(c.typed);
+        EXPECT_EQ(e.textProblem, TextProblem::InvalidUtf8);
+        const auto message = e.TextMessage();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(ToUtf8(*message), std::string("予定の文に不正なUTF-8（") + c.named + "）が含まれているため登録できません");
+        // The text is refused before anything would compose a line from a guess at it.
+        EXPECT_FALSE(EncodeCp932(c.typed));
+    }
+    // Valid text after an invalid one clears the fault.
+    EntryEditor e = Editor();
+    e.PressKind(KindButton::EveryMonth);
+    e.InputChanged("\xC0\xAF");
+    e.InputChanged("/");
+    EXPECT_EQ(e.textProblem, TextProblem::None);
+    EXPECT_TRUE(e.invalidBytes.empty());
+    EXPECT_FALSE(e.TextMessage());
+}
+
 TEST(EntryEditor, ComposeLineAndTheFormOfEveryPart)
 {
     struct Case {

@@ -33,14 +33,19 @@ TEST(InstanceGuard, TheFolderItselfIsLockedWhateverTheLockFileIs)
         FolderGuard first(dir.Path());
         FolderGuard second(dir.Path());
         EXPECT_FALSE(first.HeldElsewhere());
+        EXPECT_EQ(first.Error(), "");
         EXPECT_TRUE(second.HeldElsewhere());
+        EXPECT_EQ(second.Error(), "");  // held is no error: the caller says the program runs
         // Another folder is not this one.
         TestFolder other;
         EXPECT_FALSE(FolderGuard(other.Path()).HeldElsewhere());
     }
     EXPECT_FALSE(FolderGuard(dir.Path()).HeldElsewhere());
-    // A folder that cannot be opened is nobody's: the named guard decides.
-    EXPECT_FALSE(FolderGuard(dir.Path("missing")).HeldElsewhere());
+    // A folder that cannot be opened is held by nobody, but it is no lock
+    // either: a writer must not go on without it.
+    const FolderGuard missing(dir.Path("missing"));
+    EXPECT_FALSE(missing.HeldElsewhere());
+    EXPECT_EQ(missing.Error(), dir.Path("missing") + ": No such file or directory");
 }
 
 TEST(InstanceGuard, ADataFileLinkedIntoAnotherFolderLocksThatFolderToo)

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/common/Retry.h"
+
 namespace quendaris {
 
 RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes) : path_(path), maxBytes_(maxBytes)
 {
     // Non-blocking: opening a pipe with no writer would otherwise wait forever.
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd_ = OpenRetry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
         if (errno != ENOENT) {
             result.exists = true;
@@ -23,7 +25,7 @@ RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::u
     }
     result.exists = true;
     struct stat st {};
-    if (fstat(fd_, &st) != 0) {
+    if (FstatRetry(fd_, &st) != 0) {
         result.error = path + ": " + std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         result.error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
@@ -37,7 +39,7 @@ RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::u
 
 RegularFile::~RegularFile()
 {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) CloseNoRetry(fd_);
 }
 
 std::string RegularFile::TooLarge() const
@@ -47,13 +49,10 @@ std::string RegularFile::TooLarge() const
 
 std::optional<size_t> RegularFile::ReadAt(char* into, size_t n, std::uint64_t place, std::string& error) const
 {
-    for (;;) {
-        const ssize_t got = pread(fd_, into, n, off_t(place));
-        if (got >= 0) return size_t(got);
-        if (errno == EINTR) continue;
-        error = path_ + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
+    const ssize_t got = RetryEintr([&] { return pread(fd_, into, n, off_t(place)); });
+    if (got >= 0) return size_t(got);
+    error = path_ + ": " + std::strerror(errno);
+    return std::nullopt;
 }
 
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes)

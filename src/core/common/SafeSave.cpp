@@ -190,7 +190,9 @@ void RemoveStaleSaveFiles(const std::string& targetPath)
     if (!resolved) return;
     const auto [folder, name] = SplitFolder(*resolved);
     const std::string prefix = SaveTempPrefix(name);
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = nullptr;
+    while (!(dir = opendir(folder.c_str())) && errno == EINTR) {
+    }
     if (!dir) return;
     while (dirent* e = readdir(dir)) {
         std::string_view entry(e->d_name);

@@ -18,7 +18,7 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + from + " -> " + to);
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw ConverterUnavailable(OpenFailure(errno));
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -60,10 +60,17 @@ public:
     }
 
 private:
+    static std::string OpenFailure(int error)
+    {
+        // iconv_open says EINVAL when it knows no such conversion.
+        return error == EINVAL ? "this system's iconv has no CP932 converter" : std::strerror(error);
+    }
+
     iconv_t cd_;
     std::mutex mutex_;
 };
 
+// Opened at the first use; a failure leaves them unopened, to be tried again.
 Converter& ToCp932()
 {
     static Converter c("CP932", "UTF-8");
@@ -76,23 +83,73 @@ Converter& FromCp932()
     return c;
 }
 
-// Length of the UTF-8 sequence starting with byte b (1 for a stray byte).
-size_t Utf8Length(unsigned char b)
+// Whether byte b may follow the lead byte of a sequence at position k (1-3).
+bool FitsAfter(unsigned char lead, size_t k, unsigned char b)
 {
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
+    if (k == 1) {
+        // The second byte excludes overlong forms, surrogates and codes above U+10FFFF.
+        if (lead == 0xE0) return b >= 0xA0 && b <= 0xBF;
+        if (lead == 0xED) return b >= 0x80 && b <= 0x9F;
+        if (lead == 0xF0) return b >= 0x90 && b <= 0xBF;
+        if (lead == 0xF4) return b >= 0x80 && b <= 0x8F;
+    }
+    return b >= 0x80 && b <= 0xBF;
 }
 
 }  // namespace
+
+std::optional<std::string> OpenConverters()
+{
+    try {
+        ToCp932();
+        FromCp932();
+    } catch (const ConverterUnavailable& e) {
+        return e.Reason();
+    }
+    return std::nullopt;
+}
+
+std::string ConverterProblemText(const std::string& reason)
+{
+    return "cannot convert text between Shift-JIS (CP932) and UTF-8: " + reason +
+           ". The converters are the C library's gconv modules (CP932.so, in Debian's package libc6): "
+           "reinstall libc6, or check GCONV_PATH when it is set";
+}
+
+Utf8Step NextUtf8(std::string_view utf8, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) return {1, lead, true};
+    size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return {1, 0, false};  // a continuation byte, or a lead byte no valid sequence has
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if (at + k >= utf8.size()) return {k, 0, false};
+        const auto b = static_cast<unsigned char>(utf8[at + k]);
+        if (!FitsAfter(lead, k, b)) return {k, 0, false};
+        code = (code << 6) | (b & 0x3F);
+    }
+    return {length, code, true};
+}
 
 std::string Sj(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    ToCp932().Run(utf8, out, [](std::string& o, char*& in, size_t& left) {
-        size_t n = std::min(left, Utf8Length(static_cast<unsigned char>(*in)));
+    ToCp932().Run(utf8, out, [utf8](std::string& o, char*& in, size_t& left) {
+        // One "?" for a character CP932 lacks, and one for each bad piece of UTF-8.
+        const size_t n = NextUtf8(utf8, size_t(in - utf8.data())).length;
         o += '?';
         in += n;
         left -= n;
@@ -103,6 +160,13 @@ std::string Sj(std::string_view utf8)
 
 std::optional<std::string> EncodeCp932(std::string_view utf8)
 {
+    // Checked here, not left to iconv, so that no lenient reading of an
+    // overlong form or a surrogate can ever slip into a stored line.
+    for (size_t i = 0; i < utf8.size();) {
+        const Utf8Step step = NextUtf8(utf8, i);
+        if (!step.valid) return std::nullopt;
+        i += step.length;
+    }
     std::string out;
     if (!ToCp932().Run(utf8, out, [](std::string&, char*&, size_t&) { return false; })) return std::nullopt;
     return out;

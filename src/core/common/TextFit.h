@@ -11,11 +11,19 @@ namespace quendaris {
 // code points ("U+1F600"): the message itself is CP932 and could not show them.
 std::string CharactersCp932Lacks(std::string_view utf8);
 
+// The bytes of a text that are no UTF-8 at all, as "0xC0 0xAF", runs of
+// them apart by "、"; empty when the text is valid. Named as bytes, since
+// they are no character. A long run is cut short: the first bytes tell.
+std::string BytesThatAreNoUtf8(std::string_view utf8);
+
+// "<subject>に不正なUTF-8（<bytes>）が含まれているため登録できません" in CP932.
+std::string NotUtf8Message(std::string_view subjectUtf8, std::string_view bytes);
+
 // "<subject>にシフトＪＩＳで表せない文字（<characters>）が含まれているため登録できません"
 // in CP932; subject (UTF-8) names what was typed, characters come from CharactersCp932Lacks.
 std::string NotCp932Message(std::string_view subjectUtf8, std::string_view characters);
 
-// That message for a typed text (UTF-8), or nothing when CP932 holds all of it.
+// The fitting message for a typed text (UTF-8), or nothing when CP932 holds all of it.
 std::optional<std::string> NotCp932MessageFor(std::string_view subjectUtf8, std::string_view typedUtf8);
 
 }  // namespace quendaris

@@ -49,6 +49,7 @@ void EntryEditor::ResetEditor()
     inputText.clear();
     textProblem = TextProblem::None;
     unfitCharacters.clear();
+    invalidBytes.clear();
     boxEnabled.fill(false);
     regEnabled = editEnabled = delEnabled = hideEnabled = false;
     loaded.reset();
@@ -168,16 +169,19 @@ void EntryEditor::InputChanged(std::string_view utf8)
 {
     inputText = std::string(utf8);
     unfitCharacters.clear();
+    invalidBytes.clear();
     if (auto bytes = EncodeCp932(utf8)) {
         BodyPart = std::move(*bytes);
         textProblem = TextProblem::None;
     } else {
         // Keep something in the part so the box does not count as empty; the text is refused on use.
         BodyPart = Sj(utf8);
-        textProblem = TextProblem::NotCp932;
-        unfitCharacters = CharactersCp932Lacks(utf8);
+        invalidBytes = BytesThatAreNoUtf8(utf8);
+        textProblem = invalidBytes.empty() ? TextProblem::NotCp932 : TextProblem::InvalidUtf8;
+        if (invalidBytes.empty()) unfitCharacters = CharactersCp932Lacks(utf8);
     }
-    if (HasControlCharacter(BodyPart)) textProblem = TextProblem::ControlCharacter;
+    // Bytes that are no text at all come first: the part holds only a guess at them.
+    if (textProblem != TextProblem::InvalidUtf8 && HasControlCharacter(BodyPart)) textProblem = TextProblem::ControlCharacter;
     if (!(editEnabled && delEnabled)) regEnabled = true;
 }
 
@@ -188,6 +192,7 @@ void EntryEditor::SetInputBytes(std::string_view cp932)
     // round trip through Unicode would change a byte.
     BodyPart = std::string(cp932);
     unfitCharacters.clear();
+    invalidBytes.clear();
     textProblem = HasControlCharacter(BodyPart) ? TextProblem::ControlCharacter : TextProblem::None;
 }
 
@@ -290,6 +295,8 @@ std::optional<std::string> EntryEditor::TextMessage() const
         return Sj("予定の文にタブや改行などの制御文字が含まれているため登録できません");
     case TextProblem::NotCp932:
         return NotCp932Message("予定の文", unfitCharacters);
+    case TextProblem::InvalidUtf8:
+        return NotUtf8Message("予定の文", invalidBytes);
     case TextProblem::None: break;
     }
     // A second marker in a period's text would be taken for the start of its start date.

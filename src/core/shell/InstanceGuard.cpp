@@ -6,27 +6,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
+
+#include "core/common/Retry.h"
 
 namespace quendaris {
 
 namespace {
+
+int MkdirRetry(const std::string& path)
+{
+    return RetryEintr([&] { return mkdir(path.c_str(), 0700); });
+}
 
 // Makes the folder when missing and accepts it only when it is a real folder
 // (not a link) owned by this user that nobody else may write to. An error
 // text otherwise.
 std::string MakePrivateFolder(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return path + ": " + std::strerror(errno);
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (MkdirRetry(path) != 0 && errno != EEXIST) return path + ": " + std::strerror(errno);
+    const int fd = OpenRetry(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return path + ": " + std::strerror(errno);
     struct stat st {};
-    const int rc = fstat(fd, &st);
-    close(fd);
-    if (rc != 0) return path + ": " + std::strerror(errno);
+    const int rc = FstatRetry(fd, &st);
+    const int error = errno;
+    CloseNoRetry(fd);
+    if (rc != 0) return path + ": " + std::strerror(error);
     if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) return path + ": " + std::strerror(EACCES) + " (not private to this user)";
     return {};
 }
@@ -36,8 +46,22 @@ std::string HomeFolder()
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buf[4096];
-    if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) != 0 || !found || !pw.pw_dir) return {};
+    // The password file is read afresh each time, so an interrupted read is simply made again.
+    int rc = 0;
+    do rc = getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found);
+    while (rc == EINTR);
+    if (rc != 0 || !found || !pw.pw_dir) return {};
     return pw.pw_dir;
+}
+
+// The real path of a file, links resolved; nothing when it cannot be found.
+std::optional<std::string> RealPath(const std::string& path)
+{
+    for (;;) {
+        char buf[PATH_MAX];
+        if (realpath(path.c_str(), buf)) return std::string(buf);
+        if (errno != EINTR) return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -48,9 +72,9 @@ InstanceGuard::Location InstanceGuard::LockPathIn(const std::string& name, const
     // The runtime folder is the user's own by definition.
     if (runtimeDir && *runtimeDir) return {std::string(runtimeDir) + "/" + name + ".lock", {}};
     std::string error;
-    if (!home.empty() && access(home.c_str(), W_OK) == 0) {
+    if (!home.empty() && RetryEintr([&] { return access(home.c_str(), W_OK); }) == 0) {
         const std::string cache = home + "/.cache";
-        if (mkdir(cache.c_str(), 0700) == 0 || errno == EEXIST) {
+        if (MkdirRetry(cache) == 0 || errno == EEXIST) {
             const std::string folder = cache + "/quendaris32";
             error = MakePrivateFolder(folder);
             if (error.empty()) return {folder + "/" + name + ".lock", {}};
@@ -81,15 +105,15 @@ InstanceGuard::InstanceGuard(const std::string& lockPath) { Open(lockPath); }
 void InstanceGuard::Open(const std::string& lockPath)
 {
     // O_NOFOLLOW: a link planted in a shared temporary folder must not redirect the file we open.
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenRetry(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error_ = lockPath + ": " + std::strerror(errno);
         return;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
         heldElsewhere_ = errno == EWOULDBLOCK;
         error_ = lockPath + ": " + std::strerror(errno);
-        close(fd);
+        CloseNoRetry(fd);
         return;
     }
     fd_ = fd;
@@ -97,28 +121,40 @@ void InstanceGuard::Open(const std::string& lockPath)
 
 InstanceGuard::~InstanceGuard()
 {
-    if (fd_ >= 0) close(fd_);  // closing drops the lock; the file itself stays, harmlessly
+    if (fd_ >= 0) CloseNoRetry(fd_);  // closing drops the lock; the file itself stays, harmlessly
 }
 
 FolderGuard::FolderGuard(const std::string& folder, const std::string& dataFile)
 {
     Lock(folder);
-    if (dataFile.empty() || heldElsewhere_) return;
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(dataFile, ec);
-    if (ec) return;  // no file yet, or a broken link: nothing else to lock
-    const std::filesystem::path realFolder = real.parent_path();
-    if (!std::filesystem::equivalent(realFolder, folder, ec) && !ec) Lock(realFolder.string());
+    if (dataFile.empty() || heldElsewhere_ || !error_.empty()) return;
+    const auto real = RealPath(dataFile);
+    if (!real) return;  // no file yet, or a broken link: nothing else to lock
+    const std::string realFolder = real->substr(0, std::max<size_t>(real->rfind('/'), 1));
+    struct stat here {}, there {};
+    if (FstatRetry(fds_[0], &here) != 0) {
+        error_ = folder + ": " + std::strerror(errno);
+        return;
+    }
+    if (RetryEintr([&] { return stat(realFolder.c_str(), &there); }) != 0) {
+        error_ = realFolder + ": " + std::strerror(errno);
+        return;
+    }
+    if (here.st_dev != there.st_dev || here.st_ino != there.st_ino) Lock(realFolder);
 }
 
 void FolderGuard::Lock(const std::string& folder)
 {
     // A folder opened for reading can be locked without creating anything in it.
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere_ = heldElsewhere_ || errno == EWOULDBLOCK;
-        close(fd);
+    const int fd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = folder + ": " + std::strerror(errno);
+        return;
+    }
+    if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) heldElsewhere_ = true;
+        else error_ = folder + ": cannot lock the folder: " + std::strerror(errno);
+        CloseNoRetry(fd);
         return;
     }
     (fds_[0] < 0 ? fds_[0] : fds_[1]) = fd;
@@ -127,7 +163,7 @@ void FolderGuard::Lock(const std::string& folder)
 FolderGuard::~FolderGuard()
 {
     for (int fd : fds_)
-        if (fd >= 0) close(fd);
+        if (fd >= 0) CloseNoRetry(fd);
 }
 
 }  // namespace quendaris

@@ -42,9 +42,8 @@ private:
 // Locks the folder that holds the files, so every process that would write
 // them meets this lock whatever its environment says (a cron job without
 // $XDG_RUNTIME_DIR finds another lock file than the desktop session does).
-// Only a lock held by another process counts: a folder that cannot be locked
-// at all (a missing folder, some network file systems) leaves the guard
-// above to do the work.
+// A folder that cannot be opened or locked is an error, never a quiet pass:
+// a writer would then run unguarded.
 // A data file that is a link into another folder locks that folder too, so a
 // run on either folder meets the other.
 class FolderGuard {
@@ -55,12 +54,16 @@ public:
     FolderGuard& operator=(const FolderGuard&) = delete;
 
     bool HeldElsewhere() const { return heldElsewhere_; }
+    // Why a folder could not be locked ("path: reason"); empty when it was,
+    // and when another process holds it.
+    const std::string& Error() const { return error_; }
 
 private:
     void Lock(const std::string& folder);
 
     int fds_[2] = {-1, -1};
     bool heldElsewhere_ = false;
+    std::string error_;
 };
 
 }  // namespace quendaris

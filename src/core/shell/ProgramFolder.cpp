@@ -4,12 +4,14 @@
 
 #include <climits>
 
+#include "core/common/Retry.h"
+
 namespace quendaris {
 
 std::string ProgramFolder()
 {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const ssize_t n = RetryEintr([&] { return readlink("/proc/self/exe", buf, sizeof buf - 1); });
     if (n <= 0) return "./";
     std::string path(buf, size_t(n));
     return path.substr(0, path.rfind('/') + 1);
@@ -20,7 +22,7 @@ FilePaths MakeFilePaths(const std::string& folderWithSlash)
     std::string folder = folderWithSlash;
     if (folder.empty()) folder = "./";
     if (folder.back() != '/') folder += '/';
-    return {folder + "Quendari.ini", folder + "Quendari.dat", folder + "Quendari.his", folder};
+    return {folder + "Quendari.ini", folder + "Quendari.dat", folder + "Quendari.his", folder, folder + "Quendari.bak"};
 }
 
 }  // namespace quendaris

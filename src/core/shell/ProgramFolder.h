@@ -9,6 +9,7 @@ std::string ProgramFolder();
 
 struct FilePaths {
     std::string ini, data, history, folder;
+    std::string backup;  // the data file as it was before the first save of a day
 };
 FilePaths MakeFilePaths(const std::string& folderWithSlash);
 

@@ -75,11 +75,7 @@ void ApplyEdit(ScheduleList& list, const StoreEdit& edit)
     }
 }
 
-std::string BackupPath(const FilePaths& paths)
-{
-    const auto slash = paths.data.rfind('/');
-    return (slash == std::string::npos ? std::string() : paths.data.substr(0, slash + 1)) + "Quendari.bak";
-}
+std::string BackupPath(const FilePaths& paths) { return paths.backup; }
 
 std::optional<std::string> HistorySettingUnknown(const AppState& state)
 {

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QDialog>
 
+#include <cstdio>
+
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/shell/InstanceGuard.h"
@@ -61,6 +63,20 @@ void Program::CreateForms()
     hideSchForm = new THideSchForm(*this);
 }
 
+namespace {
+
+// A failure that keeps the program from starting: on stderr for whoever
+// started it, and in the standard error box. A platform with no screen
+// (offscreen, minimal) shows nobody the box, which would then wait forever.
+void SayCannotStart(Dialogs& dialogs, const std::string& utf8Text)
+{
+    std::fprintf(stderr, "quendaris: %s\n", utf8Text.c_str());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) dialogs.Error(utf8Text);
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, const StartOptions& options)
 {
     // The program takes no arguments: Qt sees only the program name.
@@ -76,9 +92,16 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setQuitOnLastWindowClosed(false);
 
     InstallJapaneseTexts();
+    QtDialogs dialogs;
+    // Every window converts text: without the converters nothing can be
+    // shown, and finding that out here means no conversion later can fail.
+    if (const auto reason = OpenConverters()) {
+        // Not through the converter this is about: the box takes UTF-8.
+        SayCannotStart(dialogs, "文字コードの変換（シフトJIS ⇔ UTF-8）が使えないため、起動できません。\n" + ConverterProblemText(*reason));
+        return 1;
+    }
     InstallFontSubstitutions();
 
-    QtDialogs dialogs;
     const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
     const FilePaths paths = MakeFilePaths(folder);
     InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
@@ -90,11 +113,16 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     }
     if (!guard.Acquired()) {
         // Without the guard two instances could overwrite each other's files: refuse to run.
-        dialogs.Error(guard.Error());
+        SayCannotStart(dialogs, guard.Error());
+        return 1;
+    }
+    if (!folderGuard.Error().empty()) {
+        // Unlocked, the terminal companion could save over this run's files.
+        SayCannotStart(dialogs, folderGuard.Error());
         return 1;
     }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
-    for (const auto* path : {&paths.data, &paths.ini, &paths.history}) RemoveStaleSaveFiles(*path);
+    for (const auto* path : {&paths.data, &paths.ini, &paths.history, &paths.backup}) RemoveStaleSaveFiles(*path);
 
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);

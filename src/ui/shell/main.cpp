@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "ui/shell/Program.h"
 
@@ -13,5 +15,13 @@ int main(int argc, char** argv)
         std::fputs("quendaris: no display found (DISPLAY is not set). Start it from a desktop session.\n", stderr);
         return 1;
     }
-    return quendaris::RunProgram(argc, argv, {});
+    try {
+        return quendaris::RunProgram(argc, argv, {});
+    } catch (const std::bad_alloc&) {
+        std::fputs("quendaris: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        // A last resort: a plain message and a failed status, never an abort and a core dump.
+        std::fprintf(stderr, "quendaris: cannot go on: %s\n", e.what());
+    }
+    return 1;
 }
