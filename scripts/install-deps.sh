@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
+  strace
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 [ "${WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
