@@ -284,7 +284,11 @@ def describe(trace_line, base):
 
 
 def lines_of(data):
-    return [] if data is None else data.split(b"\r\n")[:-1] if data.endswith(b"\r\n") else data.split(b"\r\n")
+    """The CR LF lines of a file's bytes; a last piece without its ending counts as a line."""
+    if not data:
+        return []
+    parts = data.split(b"\r\n")
+    return parts[:-1] if parts[-1] == b"" else parts
 
 
 def judge(case, ref, old, run):
@@ -355,7 +359,7 @@ def judge(case, ref, old, run):
 
     # The history: whole CR LF lines only, none more often than the reference has it.
     if his is not None and his != old_his:
-        if not his.endswith(b"\r\n") or any(b"\r" in l or b"\n" in l for l in lines_of(his)):
+        if his and not his.endswith(b"\r\n") or any(b"\r" in l or b"\n" in l for l in lines_of(his)):
             problems.append("Quendari.his holds a partial line")
         have, want = collections.Counter(lines_of(his)), collections.Counter(lines_of(new_his))
         if any(n > max(want[l], collections.Counter(lines_of(old_his))[l]) for l, n in have.items()):
