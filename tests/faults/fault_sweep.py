@@ -10,8 +10,9 @@ what is left behind:
 
   status 0      Quendari.dat and Quendari.his are the new bytes; stderr is
                 empty or one "quendaris-cli: warning:" line
-  status 1, 2   both files are the old bytes; stderr says why; stdout claims
-                nothing
+  status 1, 2   both files are the old bytes; stderr says why, in the
+                system's words when a call on one of its files failed; stdout
+                claims nothing
   EINTR         exactly the reference: a call a signal interrupted is made again
   always        no other status (abort, signal, 127), no temporary file left,
                 no partial or doubled history line, no entry in neither file,
@@ -36,6 +37,7 @@ itself could not run.
 import argparse
 import collections
 import concurrent.futures
+import errno
 import itertools
 import os
 import re
@@ -247,13 +249,14 @@ class Sweep:
         result = self.run(base, case["args"],
                           ["-y", "-e", "trace=" + call, "-e", "inject=%s:error=%s:when=%d" % (call, err, when)])
         hit = [l for l in result["trace"].splitlines() if l.endswith("(INJECTED)")]
-        result["target"] = describe(hit[0], base) if hit else None
+        result["target"], result["ours"] = describe(hit[0], base) if hit else (None, False)
         result["base"] = base
         return result
 
 
 def describe(trace_line, base):
-    """What the failed call acted on, as a short stable name: "write Quendari.his", "fsync <folder>"."""
+    """What the failed call acted on, as a short stable name ("write Quendari.his", "fsync <folder>"),
+    and whether that is one of the run's own files or folders."""
     m = re.match(r"^\d+\s+([a-z0-9_]+)\((.*)$", trace_line)
     name, rest = m.group(1), m.group(2)
     names = []
@@ -271,6 +274,7 @@ def describe(trace_line, base):
             if names:
                 break
     shown = []
+    ours = any(p.startswith(base) for p in names)
     for p in names:
         if p.startswith(base):
             p = p[len(base):]
@@ -280,7 +284,7 @@ def describe(trace_line, base):
         elif p not in ("stdout", "stderr"):
             p = p.rsplit("/", 1)[-1] or p
         shown.append(re.sub(r"\.tmp-......$", ".tmp-XXXXXX", p))
-    return name + " " + (" -> ".join(shown) if shown else "(no file)")
+    return name + " " + (" -> ".join(shown) if shown else "(no file)"), ours
 
 
 def lines_of(data):
@@ -344,6 +348,10 @@ def judge(case, ref, old, run):
                 problems.append("status %d with only a warning on stderr" % rc)
             if run["out"]:
                 problems.append("status %d but stdout reports the change" % rc)
+            # A failure on one of the program's files is told with the system's own words.
+            reason = os.strerror(getattr(errno, case["errno"]))
+            if run["ours"] and case["errno"] != "EINTR" and err_lines and reason not in run["err"].decode(errors="replace"):
+                problems.append("status %d but stderr does not give the reason \"%s\"" % (rc, reason))
 
     if case["errno"] == "EINTR" and (rc != 0 or err_lines or dat != new_dat or his != new_his or run["out"] != ref["out"]):
         problems.append("EINTR was not simply retried")
