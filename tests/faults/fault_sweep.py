@@ -104,7 +104,6 @@ ERRNOS = ["ENOSPC", "EIO", "EDQUOT", "EINTR"]
 # The bounded run: every call with EIO on every command, and every EINTR case of these.
 BOUNDED_EINTR = ["delete", "past --delete"]
 
-FILES = ("Quendari.dat", "Quendari.his", "Quendari.ini", "Quendari.bak")
 TEMP_NAME = re.compile(r"^\..*\.tmp-......$")
 WARNING = "quendaris-cli: warning:"
 
@@ -501,7 +500,7 @@ def report(results, opts, cli):
 
     if classes:
         print("Fault classes (failed call, error kind, what went wrong: runs, commands):")
-        me = os.path.relpath(os.path.abspath(__file__))
+        me = os.path.abspath(__file__)
         for (target, kind, problem), hits in sorted(classes.items(), key=lambda kv: (-len(kv[1]), kv[0])):
             commands = sorted({c["command"] for c, _ in hits})
             errnos = sorted({c["errno"] for c, _ in hits})
@@ -511,7 +510,7 @@ def report(results, opts, cli):
                 print("    %s [%s] %s#%d %s -> status %s; stderr: %s" % (
                     case["command"], case["variant"], case["call"], case["k"], case["errno"], run["rc"],
                     run["err"].decode(errors="replace").strip().replace("\n", " | ")[:140] or "(empty)"))
-            print("    again: " + repro(me, os.path.relpath(cli), hits[0][0]))
+            print("    again: " + repro(me, cli, hits[0][0]))
 
     total = collections.Counter()
     print("\n%-20s %6s %8s %8s %10s %7s" % ("command", "runs", "changed", "warning", "unchanged", "failed"))
