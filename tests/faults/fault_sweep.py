@@ -185,6 +185,8 @@ class Sweep:
             rc, out, err = "timeout", b"", b""
         with open(os.path.join(base, "trace"), "rb") as f:
             trace = f.read().decode("utf-8", "replace")
+        # The whole command line, environment included, to run it again by hand.
+        cmd = ["env", "-i"] + ["%s=%s" % kv for kv in self.environment(base).items()] + cmd
         return {"rc": rc, "out": out, "err": err, "trace": trace, "files": self.folder_state(os.path.join(base, "d")), "cmd": cmd}
 
     # --- what a command does untouched ------------------------------------------------
