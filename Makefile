@@ -14,7 +14,7 @@ TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_sta
             LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: all deps build install run test bench fuzz clean autostart no-autostart
+.PHONY: all deps build install run test test-faults bench fuzz clean autostart no-autostart
 
 all: build
 
@@ -56,6 +56,12 @@ run: install
 
 test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every system call of every writing command of quendaris-cli made to fail in
+# turn, with every error, SAVEHIS on and off; make test runs a bounded part.
+test-faults: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quendaris-cli
+	bash tests/faults/faults_test.sh $(BUILD_DIR)/quendaris-cli --full
 
 # remind is only a yardstick for the terminal companion's speed.
 bench: build
