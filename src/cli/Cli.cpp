@@ -158,12 +158,23 @@ void WriteOut(const std::string& utf8)
     std::cout.flush();
 }
 
-int FinishOutput(int status)
+int FinishOutput(int status, bool changed)
 {
     std::cout.flush();
     // A full disk or a closed pipe must not pass for a finished command.
     if (std::cout && !outBuffer->Error()) return status;
-    return Fail(std::string("cannot write the output: ") + std::strerror(outBuffer->Error() ? outBuffer->Error() : EIO));
+    const std::string reason = std::strerror(outBuffer->Error() ? outBuffer->Error() : EIO);
+    if (changed) {
+        WarnLines("the change was saved, but the output could not be written: " + reason);
+        return status;
+    }
+    return Fail("cannot write the output: " + reason);
+}
+
+void CliContext::ReportChange(const std::string& utf8)
+{
+    changed = true;
+    WriteOut(utf8);
 }
 
 std::optional<int> CliContext::OpenFolder()

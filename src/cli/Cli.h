@@ -59,6 +59,10 @@ struct CliContext {
     // status (2) when the program or another writer holds it, or when it
     // cannot be taken.
     std::optional<int> TakeWriterLock();
+
+    // Prints what a writing command changed, once the change is saved.
+    void ReportChange(const std::string& utf8);
+    bool changed = false;  // the files hold the command's change
 };
 
 struct CommandInfo {
@@ -92,7 +96,9 @@ void PrintMessages(const std::vector<std::string>& cp932Messages);
 // UTF-8 text to stdout as it is, flushed.
 void WriteOut(const std::string& utf8);
 // Flushes what was printed; a failure to write it turns the status into 2.
-int FinishOutput(int status);
+// After a change was saved (`changed`), an output that cannot be written is
+// only a warning: the status must keep telling that the change was made.
+int FinishOutput(int status, bool changed = false);
 
 // Reads a command's own arguments: options with or without a value, then the
 // positional ones. "--" ends the options, so a text may start with "-".

@@ -216,7 +216,7 @@ int RunAdd(CliContext& ctx)
 
     TerminalDialogs dialogs;
     const EditResult result = AddEntry(editor, state, dialogs);
-    if (result.change == ListChange::Inserted) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Inserted) ctx.ReportChange(ToUtf8(state.schedule[result.row]) + '\n');
     return dialogs.Status();
 }
 
@@ -241,7 +241,7 @@ int RunOnLine(CliContext& ctx)
     if (loaded.change == ListChange::Removed) {
         // A line the editor cannot take is deleted as the window's question offers: no history.
         if (loaded.saveFailed) return 2;
-        WriteOut(ToUtf8(stored) + '\n');
+        ctx.ReportChange(ToUtf8(stored) + '\n');
         return 0;
     }
     const std::string line = "line " + std::to_string(*n);
@@ -250,7 +250,7 @@ int RunOnLine(CliContext& ctx)
     if (ctx.command == "delete") {
         const std::string deleted = editor.loaded->line;
         const EditResult result = DeleteEntry(editor, state, dialogs);
-        if (result.change == ListChange::Removed) WriteOut(ToUtf8(deleted) + '\n');
+        if (result.change == ListChange::Removed) ctx.ReportChange(ToUtf8(deleted) + '\n');
         return dialogs.Status();
     }
 
@@ -260,7 +260,7 @@ int RunOnLine(CliContext& ctx)
     if (hide && editor.hideReleases) return Fail(line + " is hidden already", 1);
     if (!hide && !editor.hideReleases) return Fail(line + " is not hidden", 1);
     const EditResult result = HideEntry(editor, state, dialogs);
-    if (result.change == ListChange::Replaced) WriteOut(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Replaced) ctx.ReportChange(ToUtf8(state.schedule[result.row]) + '\n');
     // The window's button does nothing, silently, when a part of the line is missing.
     if (result.change == ListChange::None && !dialogs.AnythingShown())
         return Fail(line + " has a missing part, so it cannot be " + (hide ? "hidden" : "released") + "; mend it in the window", 1);
@@ -308,7 +308,7 @@ int RunOnTodayLine(CliContext& ctx)
         if (result.error) return FailLines(*result.error);
         if (!result.changed) return Fail(line + " has a date that is no real day", 1);
         if (result.warning) WarnLines(*result.warning);
-        WriteOut(ToUtf8(state.schedule[result.index]) + '\n');
+        ctx.ReportChange(ToUtf8(state.schedule[result.index]) + '\n');
         return 0;
     }
 
@@ -318,7 +318,7 @@ int RunOnTodayLine(CliContext& ctx)
     if (result.error) return FailLines(*result.error);
     if (result.done == Completion::None) return Fail(line + " leads to no stored entry; nothing was changed", 1);
     if (result.warning) WarnLines(*result.warning);
-    WriteOut(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
+    ctx.ReportChange(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
     return 0;
 }
 

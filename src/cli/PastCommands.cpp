@@ -35,7 +35,7 @@ int RunPast(CliContext& ctx)
     const PastRemoval removal = DeletePastEntries(state);
     if (removal.error) return FailLines(*removal.error);
     if (removal.warning) WarnLines(*removal.warning);
-    WriteOut("removed " + std::to_string(removal.removed.size()) + "\n");
+    ctx.ReportChange("removed " + std::to_string(removal.removed.size()) + "\n");
     return 0;
 }
 

@@ -120,7 +120,8 @@ static int Run(int argc, char** argv)
     for (const auto& c : Commands()) {
         if (ctx.command != c.name) continue;
         try {
-            return FinishOutput(c.run(ctx));
+            const int status = c.run(ctx);
+            return FinishOutput(status, ctx.changed);
         } catch (const FileReadError& e) {
             // The data file could be opened but not read to its end.
             return Fail(e.what());

@@ -9,7 +9,7 @@ identical copy with `strace -e inject` failing that one occurrence, and checks
 what is left behind:
 
   status 0      Quendari.dat and Quendari.his are the new bytes; stderr is
-                empty or one "quendaris-cli: warning:" line
+                empty or only "quendaris-cli: warning:" lines
   status 1, 2   both files are the old bytes; stderr says why, in the
                 system's words when a call on one of its files failed; stdout
                 claims nothing
@@ -332,8 +332,13 @@ def judge(case, ref, old, run):
             problems.append("status 0 but Quendari.dat is %s" % state("dat", dat, old_dat, new_dat))
         if his != new_his:
             problems.append("status 0 but Quendari.his is %s" % state("his", his, old_his, new_his))
-        if len(err_lines) > 1 or (err_lines and not err_lines[0].startswith(WARNING)):
-            problems.append("status 0 with a message that is not one warning line: %s" % " | ".join(err_lines)[:160])
+        # A warning may take a line for what happened and one for the system's reason.
+        if any(not l.startswith(WARNING) for l in err_lines):
+            problems.append("status 0 with a message that is not a warning: %s" % " | ".join(err_lines)[:160])
+        elif err_lines and run["ours"] and case["errno"] != "EINTR":
+            reason = os.strerror(getattr(errno, case["errno"]))
+            if reason not in run["err"].decode(errors="replace"):
+                problems.append("status 0 but the warning does not give the reason \"%s\"" % reason)
         if not err_lines and run["out"] != ref["out"]:
             problems.append("status 0 but stdout differs from the untouched run")
     else:

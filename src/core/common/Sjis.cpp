@@ -16,7 +16,7 @@ namespace {
 // the tests and the terminal companion honest too.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    Converter(const char* to, const char* from) : cd_(Open(to, from))
     {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) throw ConverterUnavailable(OpenFailure(errno));
     }
@@ -60,6 +60,17 @@ public:
     }
 
 private:
+    // Loading the converter's module reads files; a signal during that makes
+    // iconv_open fail (as EINTR, or as EINVAL when the module did not load),
+    // and the next attempt loads it afresh. A converter that is truly missing
+    // fails every time.
+    static iconv_t Open(const char* to, const char* from)
+    {
+        iconv_t cd = reinterpret_cast<iconv_t>(-1);
+        for (int attempt = 0; attempt < 3 && cd == reinterpret_cast<iconv_t>(-1); ++attempt) cd = iconv_open(to, from);
+        return cd;
+    }
+
     static std::string OpenFailure(int error)
     {
         // iconv_open says EINVAL when it knows no such conversion.
