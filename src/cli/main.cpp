@@ -32,7 +32,12 @@ Options:
 
 Messages the program would show in a box go to stderr, one per line.
 Exit status: 0 done, 1 a rule refused or a message was shown, 2 the command
-cannot run (usage, unreadable folder, the program is running). Output is UTF-8.
+cannot run (usage, unreadable folder, the program is running, a file that
+cannot be read or written). A command that changes the files either changes
+them or leaves them exactly as they were: 0 means the change was saved, even
+when lines starting "quendaris-cli: warning:" follow (the folder could not be
+flushed, the day's Quendari.bak could not be made, the output could not be
+written); 1 and 2 mean nothing was changed. Output is UTF-8.
 )";
 
 void PrintUsage()

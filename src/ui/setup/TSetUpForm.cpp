@@ -73,7 +73,8 @@ void TSetUpForm::FormCreate()
     const Settings& s = program_.state.settings;
     PlaceWindow(this, s.VPOS001, s.HPOS001);
     // The store is read once, here; a file that cannot be read leaves it empty and says why.
-    if (auto error = LoadSchedule(program_.state)) program_.dialogs.Error(*error);
+    if (auto error = LoadSchedule(program_.state))
+        program_.dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
     ScheduleReset();
 }
 
