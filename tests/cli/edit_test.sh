@@ -311,4 +311,34 @@ $BAD_MSG
 EOF
 same_bytes "postpone next to a bad line: data file" "$R/Quendari.dat" '24/05/05 00 1 [後 9日] 罠' '24/05/13 01 1 歯医者' '@@/@@/Z9 00 x 壊れた行'
 
+# The settings file is there but cannot be read: whether to keep a history is
+# unknown, so no command deletes anything (exit 2) and no file changes.
+S=$WORK/settings-unreadable
+for odd in folder "link loop"; do
+    rm -rf "$S"
+    dat "$S" '24/05/01 00 1 昔の予定' '24/05/08 00 1 歯医者'
+    if [ "$odd" = folder ]; then mkdir "$S/Quendari.ini"; reason='Is a directory'
+    else ln -s Quendari.ini "$S/Quendari.ini"; reason='Too many levels of symbolic links'; fi
+    for cmd in "delete 2" "complete 1" "past --delete"; do
+        run "$S" --date 2024-05-08 $cmd
+        expect "$cmd with a settings file that cannot be read ($odd)" 2 <<EOF
+--- stderr
+quendaris-cli: 設定ファイル Quendari.ini を読み込めないため、削除する予定を履歴に残すかどうか分かりません。削除を取りやめました。
+quendaris-cli: $S/Quendari.ini: $reason
+EOF
+    done
+done
+
+# A text longer than the editor takes is refused alike by every command; none cuts it.
+L=$WORK/long-text
+long=$(printf 'あ%.0s' $(seq 600))
+dat "$L" "@@/@@/25 00 3 $long"
+for cmd in hide add; do
+    if [ $cmd = hide ]; then run "$L" "${DAY[@]}" hide 1; else run "$L" "${DAY[@]}" add monthly 26 "$long"; fi
+    expect "$cmd: a text of 1200 bytes" 1 <<EOF
+--- stderr
+予定の文が長すぎるため登録できません（９９９バイトまで、この文は１２００バイトです）
+EOF
+done
+
 finish
