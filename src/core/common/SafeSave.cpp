@@ -180,7 +180,7 @@ std::optional<SaveFailure> PreparedSave::Commit()
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content)
 {
     PreparedSave save = PreparedSave::Prepare(path, content);
-    if (auto failure = save.Commit()) return failure->Text();
+    if (auto failure = save.Commit(); failure && !failure->replaced) return failure->Text();
     return std::nullopt;
 }
 

@@ -48,8 +48,10 @@ private:
 };
 
 // Prepare and Commit in one. Returns the failure's text ("path: reason"); the
-// old file is then byte for byte as it was and no temporary file remains,
-// unless the text says the folder could not be flushed after the rename.
+// old file is then byte for byte as it was and no temporary file remains.
+// Once the rename is done the new content is in place and that is success,
+// even if the folder could not be flushed after it; the data file, whose
+// user must hear of that too, uses PreparedSave.
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content);
 
 // Removes the temporary files that a save interrupted by a kill left in the
