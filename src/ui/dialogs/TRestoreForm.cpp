@@ -95,6 +95,8 @@ bool TRestoreForm::LoadHistory()
         program_.dialogs.Error(*read.error);
         return false;
     }
+    // Nothing may point into the old lines once they are replaced.
+    shown_.clear();
     history_ = std::move(read);
     {
         // Emptying the box shows every line once, below.
