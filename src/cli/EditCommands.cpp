@@ -3,12 +3,12 @@
 // would; complete and postpone select a line of today's view and press the
 // main window's 完了 or +1..+7. Each runs the same operation the button runs,
 // so the checks, the messages, the history append and the save are the window's.
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/EditSupport.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Sjis.h"
 #include "core/eval/TodayView.h"
@@ -19,65 +19,6 @@
 
 namespace quendaris::cli {
 namespace {
-
-// The window's message boxes on a terminal: messages go to stderr, and every
-// question gets the answer that changes nothing, since no one is there to ask.
-class TerminalDialogs : public Dialogs {
-public:
-    void Inform(const std::string& cp932Text) override
-    {
-        PrintMessages({cp932Text});
-        shown_ = true;
-    }
-    void Error(const std::string& systemText) override
-    {
-        FailLines(systemText);
-        failed_ = true;
-    }
-    // The change was made; what went wrong after it does not undo it, so the status stays 0.
-    void Warning(const std::string& utf8Text) override { WarnLines(utf8Text); }
-    Answer YesNoCancel(const std::string& cp932Text) override
-    {
-        Asked(cp932Text);
-        return Answer::Cancel;
-    }
-    bool OkCancel(const std::string& cp932Text) override
-    {
-        if (okToDelete) {
-            // `delete N` is the user's own answer to "delete it from the list?".
-            PrintMessages({cp932Text});
-            std::cerr << "quendaris-cli: answered OK\n";
-            return true;
-        }
-        Asked(cp932Text);
-        return false;
-    }
-
-    bool okToDelete = false;
-
-    bool AnythingShown() const { return shown_ || failed_; }
-    // 2 when a file could not be read or written, 1 when a message was shown, else 0.
-    int Status() const { return failed_ ? 2 : shown_ ? 1 : 0; }
-
-private:
-    void Asked(const std::string& cp932Text)
-    {
-        PrintMessages({cp932Text});
-        std::cerr << "quendaris-cli: answered Cancel; nothing was changed\n";
-        shown_ = true;
-    }
-
-    bool shown_ = false;
-    bool failed_ = false;
-};
-
-bool AllDigits(const std::string& text, size_t maxLength)
-{
-    if (text.empty() || text.size() > maxLength) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
 
 // "YY/MM/DD", "MM/DD" or "DD": `count` fields of one or two digits.
 std::optional<std::vector<std::string>> DateFields(const std::string& text, size_t count)
@@ -93,24 +34,6 @@ std::optional<std::vector<std::string>> DateFields(const std::string& text, size
     }
     if (fields.size() != count) return std::nullopt;
     return fields;
-}
-
-// The lock first, so the list read here is the one the save replaces.
-std::optional<int> OpenForWriting(CliContext& ctx)
-{
-    if (auto rc = ctx.TakeWriterLock()) return rc;
-    if (auto rc = ctx.OpenFolder()) return rc;
-    if (auto error = LoadSchedule(ctx.state)) return Fail(*error);
-    return std::nullopt;
-}
-
-// A line number as `list` and `today` count them, from 1.
-std::optional<size_t> LineNumber(const std::string& text)
-{
-    if (!AllDigits(text, 9)) return std::nullopt;
-    const size_t n = std::stoul(text);
-    if (n == 0) return std::nullopt;
-    return n;
 }
 
 std::optional<int> CheckLineInRange(size_t n, const ScheduleList& list)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program, started in a folder of its own on the offscreen platform:
-# while it runs, `add` is refused and the data file stays as it was; once the
-# program has ended, the same `add` works.
+# while it runs, `add`, `past --delete` and `restore` are refused and the
+# data file stays as it was; once the program has ended, the same `add` works.
 #
 #   edit_while_running.sh /path/to/quendaris-cli /path/to/quendaris
 set -u
@@ -17,6 +17,7 @@ APP=$WORK/app
 mkdir -p "$APP"
 cp "$PROGRAM" "$APP/quendaris"
 dat "$APP" '24/05/08 00 1 歯医者'
+cp932 '@@/@@/W4 00 4 ゴミ出し' >"$APP/Quendari.his"
 LOCK=$XDG_RUNTIME_DIR/QUENDARIS.lock
 
 # True while some process holds the lock. Read from /proc/locks, because
@@ -53,6 +54,11 @@ unset XDG_RUNTIME_DIR
 run "$APP" --date 2024-05-08 past --delete
 export XDG_RUNTIME_DIR=$runtime
 expect "past --delete without a runtime folder while the program runs" 2 <<'EOF'
+--- stderr
+quendaris-cli: the program is running; close it or use the window
+EOF
+run "$APP" --date 2024-05-08 restore 1
+expect "restore while the program runs" 2 <<'EOF'
 --- stderr
 quendaris-cli: the program is running; close it or use the window
 EOF

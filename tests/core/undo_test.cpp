@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RecordingDialogs.h"
 #include "TestFolder.h"
 #include "core/common/Sjis.h"
 #include "core/mainwin/Completing.h"
@@ -25,16 +26,6 @@ using namespace std::chrono;
 
 namespace {
 
-class Recording : public Dialogs {
-public:
-    void Inform(const std::string& text) override { informs.push_back(ToUtf8(text)); }
-    void Error(const std::string& text) override { errors.push_back(text); }
-    void Warning(const std::string& text) override { warnings.push_back(text); }
-    Answer YesNoCancel(const std::string&) override { return Answer::Cancel; }
-    bool OkCancel(const std::string&) override { return false; }
-    std::vector<std::string> informs, errors, warnings;
-};
-
 class UndoTest : public FolderTest {
 protected:
     void Start(const std::vector<std::string>& lines, year_month_day today = 2024y / May / 8d)
@@ -49,7 +40,7 @@ protected:
 
     AppState state;
     EntryEditor editor;
-    Recording dialogs;
+    RecordingDialogs dialogs;
 };
 
 }  // namespace

@@ -64,7 +64,7 @@ HISTORY = ["24/01/01 00 1 前の削除", "24/02/01 00 3 前に消した月例"]
 
 # The writers, one line each. In the arguments "{list:LINE}" becomes the
 # number of LINE in `list`, "{today:TEXT}" the number of the first line of
-# `today` holding TEXT, "{his:LINE}" the number of LINE in Quendari.his.
+# `today` holding TEXT, "{his:LINE}" the number of LINE in `history`.
 # An optional command is swept only when `--help` offers it.
 COMMANDS = [
     # name,                arguments,                                            optional
@@ -205,12 +205,12 @@ class Sweep:
 
         def number(kind, text):
             if kind not in views:
-                if kind == "list":
-                    views[kind] = [line.split("\t", 1)[-1] for line in self.plain(variant, ["list"]).splitlines()]
-                elif kind == "today":
+                if kind == "today":
                     views[kind] = self.plain(variant, ["today"]).splitlines()
                 else:
-                    views[kind] = HISTORY
+                    # Numbered as the command prints them: `history` lists the newest line first.
+                    command = "list" if kind == "list" else "history"
+                    views[kind] = [line.split("\t", 1)[-1] for line in self.plain(variant, [command]).splitlines()]
             for i, line in enumerate(views[kind]):
                 if (line == text) if kind != "today" else (text in line):
                     return str(i + 1)

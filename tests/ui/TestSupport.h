@@ -72,6 +72,14 @@ private:
     QTemporaryDir dir_;
 };
 
+// A file of the folder decoded from CP932, "<none>" when it cannot be read.
+inline QString FileText(const FolderFixture& folder, const char* name)
+{
+    QFile f(QString::fromStdString(folder.Path() + name));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
+    return QString::fromStdString(ToUtf8(f.readAll().toStdString()));
+}
+
 // The texts a list view shows, top to bottom.
 inline QStringList ListTexts(QListView* view)
 {

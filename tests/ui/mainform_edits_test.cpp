@@ -27,13 +27,6 @@ const std::vector<std::string> kSchedule = {
     "24/05/12 00 1 旅行",
 };
 
-QString FileText(const FolderFixture& folder, const char* name)
-{
-    QFile f(QString::fromStdString(folder.Path() + name));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
-    return QString::fromStdString(ToUtf8(f.readAll().toStdString()));
-}
-
 // A click on the displayed line with this text.
 void ClickLine(TMainForm* f, const char* utf8)
 {

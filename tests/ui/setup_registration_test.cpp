@@ -25,13 +25,6 @@ const std::vector<std::string> kSchedule = {
     "@@/@@/W4 00 4 ゴミ出し",
 };
 
-QString FileText(const FolderFixture& folder, const char* name)
-{
-    QFile f(QString::fromStdString(folder.Path() + name));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
-    return QString::fromStdString(ToUtf8(f.readAll().toStdString()));
-}
-
 int RowOf(QListView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
 
 // A click on a row of the list, as the mouse does it: press, release, then the load.

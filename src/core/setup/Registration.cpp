@@ -54,13 +54,6 @@ bool Commit(AppState& state, Dialogs& dialogs, EditResult& result, const StoreEd
     return true;
 }
 
-std::string EditorLine(const EntryEditor& editor, char mark)
-{
-    std::string line = editor.ComposeLine(mark);
-    if (editor.KindPart == " 6") line += StartMarker() + editor.periodText;
-    return line;
-}
-
 // Where the loaded line stands now: at its index when it is still there,
 // else at its first equal line. When it is gone (changed from the main
 // window meanwhile) the user is told and the input cancelled.
@@ -127,6 +120,13 @@ bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
 
 }  // namespace
 
+std::string EditorLine(const EntryEditor& editor, char mark)
+{
+    std::string line = editor.ComposeLine(mark);
+    if (editor.KindPart == " 6") line += StartMarker() + editor.periodText;
+    return line;
+}
+
 bool HasHiddenLines(const ScheduleList& list)
 {
     for (const auto& line : list)
@@ -162,46 +162,25 @@ std::optional<std::string> DateMessage(const EntryEditor& editor)
     return std::nullopt;
 }
 
-EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
+EditResult AddEditorLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, char mark, ChangeKind kind)
 {
     EditResult result;
     if (!EditorLineFits(editor, dialogs)) return result;
-    const std::string line = EditorLine(editor, ' ');
+    const std::string line = EditorLine(editor, mark);
     const size_t row = state.schedule.Add(line);
-    if (!Commit(state, dialogs, result, StoreEdit{StoreEdit::Kind::Insert, row, {}, line}, ChangeKind::Add)) return result;
+    if (!Commit(state, dialogs, result, StoreEdit{StoreEdit::Kind::Insert, row, {}, line}, kind)) return result;
     editor.CancelInput();
     editor.selection = state.schedule.IndexOfFirst(line);
     return result;
 }
 
-EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t index)
+EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs) { return AddEditorLine(editor, state, dialogs, ' ', ChangeKind::Add); }
+
+LineLoad PutLineIntoEditor(EntryEditor& editor, const std::string& line)
 {
-    EditResult result;
-    ScheduleList& list = state.schedule;
-    if (index >= list.size()) return result;
-    const std::string line = list[index];
     editor.periodPanelShown = false;
-    editor.selection = index;
-
-    const auto askToDelete = [&] {
-        if (!dialogs.OkCancel(Sj("指定されたデータは不正な形式です．リストから削除しますか？"))) return result;
-        // Gone from the list and the file; no history, and the main view stays as it is.
-        const StoreEdit edit{StoreEdit::Kind::Remove, index, line, {}};
-        ApplyEdit(list, edit);
-        if (Commit(state, dialogs, result, edit, ChangeKind::Delete)) {
-            result.refresh = false;
-            editor.selection.reset();
-        }
-        return result;
-    };
-
     const char k = Column(line, 13);
-    if (line.size() < 13 || k < '0' || k > '9') {
-        // The selection has moved away from whatever was loaded before.
-        editor.loaded.reset();
-        editor.editEnabled = editor.delEnabled = editor.hideEnabled = false;
-        return askToDelete();
-    }
+    if (line.size() < 13 || k < '0' || k > '9') return LineLoad::Unreadable;
     const std::string y(Columns(line, 1, 2)), m(Columns(line, 4, 5)), d(Columns(line, 7, 8)), p(Columns(line, 10, 11));
     // The whole text, however long: what is shown is what will be stored.
     std::string text(ColumnsFrom(line, 15));
@@ -219,6 +198,7 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
     };
     const auto weekdayOf = [](std::string_view tag) { return tag.size() == 2 && tag[1] >= '1' && tag[1] <= '7' ? tag[1] - '0' : 0; };
 
+    LineLoad load = LineLoad::Loaded;
     switch (k) {
     case '1':
     case '6':
@@ -250,14 +230,14 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
     case '4':
         editor.PressKind(KindButton::EveryWeek);
         editor.DayPart = d;
-        if (!weekdayOf(d)) return askToDelete();
+        if (!weekdayOf(d)) return LineLoad::Unreadable;
         editor.weekdayDown[size_t(weekdayOf(d) - 1)] = true;
         break;
     case '5': {
         editor.PressKind(KindButton::NthWeekday);
         editor.DayPart = d;
         const size_t nth = d.empty() ? std::string::npos : std::string_view("ABCDEF").find(d[0]);
-        if (nth == std::string::npos || !weekdayOf(d)) return askToDelete();
+        if (nth == std::string::npos || !weekdayOf(d)) return LineLoad::Unreadable;
         editor.nthDown[nth] = true;
         editor.weekdayDown[size_t(weekdayOf(d) - 1)] = true;
         break;
@@ -266,12 +246,38 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
         // An unknown kind loads as its text alone, into an editor at rest: with
         // no kind chosen it can be deleted but never stored back.
         editor.ResetEditor();
+        load = LineLoad::TextOnly;
         break;
     }
-
     editor.SetInputBytes(text);
+    return load;
+}
+
+EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, size_t index)
+{
+    EditResult result;
+    ScheduleList& list = state.schedule;
+    if (index >= list.size()) return result;
+    const std::string line = list[index];
+    editor.selection = index;
+
+    if (PutLineIntoEditor(editor, line) == LineLoad::Unreadable) {
+        // The selection has moved away from whatever was loaded before.
+        editor.loaded.reset();
+        editor.editEnabled = editor.delEnabled = editor.hideEnabled = false;
+        if (!dialogs.OkCancel(Sj("指定されたデータは不正な形式です．リストから削除しますか？"))) return result;
+        // Gone from the list and the file; no history, and the main view stays as it is.
+        const StoreEdit edit{StoreEdit::Kind::Remove, index, line, {}};
+        ApplyEdit(list, edit);
+        if (Commit(state, dialogs, result, edit, ChangeKind::Delete)) {
+            result.refresh = false;
+            editor.selection.reset();
+        }
+        return result;
+    }
     editor.regEnabled = false;
     editor.editEnabled = editor.delEnabled = true;
+    const char k = Column(line, 13);
     if (k >= '2' && k <= '5') {
         editor.hideReleases = ScheduleLine::IsHidden(line);
         editor.hideEnabled = true;

@@ -11,6 +11,7 @@
 #include "core/setup/EntryEditor.h"
 #include "core/shell/AppState.h"
 #include "core/store/ScheduleList.h"
+#include "core/store/UndoHistory.h"
 
 namespace quendaris {
 
@@ -42,6 +43,25 @@ std::optional<std::string> DateMessage(const EntryEditor& editor);
 
 // "追加": stores the editor's line at its sorted place and highlights it.
 EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs);
+// The same checks and store with the given mark in column 9, recorded for
+// undo as `kind`: a line brought back from the history keeps its own mark.
+EditResult AddEditorLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, char mark, ChangeKind kind);
+
+// The line the editor's parts describe with this mark, a period's start date included.
+std::string EditorLine(const EntryEditor& editor, char mark);
+
+// What became of a stored line put into the editor.
+enum class LineLoad {
+    Loaded,      // its kind, dates and text are in the editor
+    TextOnly,    // a kind digit no button stands for: its text alone, in an editor at rest
+    Unreadable,  // too short, no kind digit, or a weekday tag that names no button
+};
+
+// Puts a stored line's fields into the editor as a click on a list line
+// does: its kind pressed, its boxes and row buttons set, its text in the
+// text box. The selection, the loaded line and the buttons on the list are
+// the caller's.
+LineLoad PutLineIntoEditor(EntryEditor& editor, const std::string& line);
 
 // A click on line `index` of the list: loads it into the editor. A line that
 // cannot be loaded raises the question whether to delete it.

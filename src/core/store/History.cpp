@@ -118,6 +118,7 @@ HistoryRead ReadHistory(const std::string& historyPath)
 {
     ReadResult read = ReadTextLines(historyPath);
     HistoryRead result;
+    result.exists = read.exists;
     result.error = read.error;
     result.lines = std::move(read.lines);
     return result;

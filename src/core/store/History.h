@@ -38,6 +38,7 @@ std::optional<std::string> TakeBackHistory(const std::string& historyPath, const
 // Every line of the history file in file order, as stored (any line end).
 struct HistoryRead {
     std::vector<std::string> lines;
+    bool exists = false;               // a missing file is an empty history
     std::optional<std::string> error;  // "path: reason" when it exists but cannot be read
 };
 HistoryRead ReadHistory(const std::string& historyPath);

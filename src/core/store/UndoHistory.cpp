@@ -63,6 +63,7 @@ std::string ChangeKindName(ChangeKind kind)
     case ChangeKind::Release: return Sj("解除");
     case ChangeKind::Complete: return Sj("完了");
     case ChangeKind::Postpone: return Sj("延長");
+    case ChangeKind::Restore: return Sj("復元");
     }
     return {};
 }

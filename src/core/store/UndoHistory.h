@@ -12,7 +12,7 @@
 namespace quendaris {
 
 // What a step did, for the words of the buttons and messages.
-enum class ChangeKind { Add, Change, Delete, Hide, Release, Complete, Postpone };
+enum class ChangeKind { Add, Change, Delete, Hide, Release, Complete, Postpone, Restore };
 
 struct UndoStep {
     StoreEdit edit;
@@ -47,7 +47,7 @@ private:
     std::deque<UndoStep> redo_;
 };
 
-// The words for a kind of change (CP932): "追加", "修整", "削除", ...
+// The words for a kind of change (CP932): "追加", "修整", "削除", ..., "復元"
 std::string ChangeKindName(ChangeKind kind);
 
 }  // namespace quendaris

@@ -14,6 +14,7 @@
 #include "core/shell/AppState.h"
 #include "ui/dialogs/TBirthDayForm.h"
 #include "ui/dialogs/TEditForm.h"
+#include "ui/dialogs/TRestoreForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
@@ -175,6 +176,9 @@ void TSetUpForm::BuildSettingsPage()
     SaveSpeedButton = AddButton(buttons, "設定保存(&R)", 2, 0, TabSheet2);
     SetCloseSpeedButton = AddButton(buttons, "閉じる(&C)", 2, 1, TabSheet2);
     HisButton->setToolTip(Qu("右クリックでエディタの登録"));
+    // In the history button's column and next to it in the Tab order: deleted entries put back from the history.
+    RestoreButton = AddButton(buttons, "削除データの復元(&U)", 3, 1, TabSheet2);
+    RestoreButton->setToolTip(Qu("履歴ファイルの行を選んで予定に戻す"));
     QPalette purple = SaveSpeedButton->palette();
     purple.setColor(QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
     SaveSpeedButton->setPalette(purple);
@@ -202,6 +206,7 @@ void TSetUpForm::BuildSettingsPage()
     connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
     connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
     HisButton->installEventFilter(new RightPress(HisButton, [this] { HisButtonMouseDown(); }));
+    connect(RestoreButton, &QPushButton::clicked, this, &TSetUpForm::RestoreButtonClick);
     connect(AboutSpeedButton, &QToolButton::clicked, this, &TSetUpForm::AboutSpeedButtonClick);
 }
 
@@ -284,6 +289,8 @@ void TSetUpForm::HisButtonClick()
 }
 
 void TSetUpForm::HisButtonMouseDown() { program_.editForm->exec(); }
+
+void TSetUpForm::RestoreButtonClick() { program_.RestoreForm().Open(); }
 
 void TSetUpForm::BirthButtonClick() { program_.birthDayForm->exec(); }
 

@@ -88,6 +88,7 @@ public:
     void SaveSpeedButtonClick();
     void HisButtonClick();
     void HisButtonMouseDown();
+    void RestoreButtonClick();  // the dialog that brings deleted entries back
     void BirthButtonClick();
     void AboutSpeedButtonClick();
     // The close question; false keeps the window open.
@@ -153,6 +154,7 @@ public:
     QPushButton* SetCloseSpeedButton;
     QPushButton* BirthButton;
     QPushButton* HisButton;
+    QPushButton* RestoreButton;
     QGroupBox* GroupBox1;
     QToolButton* AboutSpeedButton;
 

@@ -14,6 +14,7 @@
 #include "ui/dialogs/TEditForm.h"
 #include "ui/dialogs/THideSchForm.h"
 #include "ui/dialogs/TListForm.h"
+#include "ui/dialogs/TRestoreForm.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/PrinterChooser.h"
@@ -41,6 +42,7 @@ Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
 Program::~Program()
 {
     // Reverse order of creation; the main window goes last.
+    delete restoreForm;
     delete hideSchForm;
     delete printerForm;
     delete editForm;
@@ -61,6 +63,12 @@ void Program::CreateForms()
     editForm = new TEditForm(*this);
     printerForm = new TPrinterForm(*this);
     hideSchForm = new THideSchForm(*this);
+}
+
+TRestoreForm& Program::RestoreForm()
+{
+    if (!restoreForm) restoreForm = new TRestoreForm(*this);
+    return *restoreForm;
 }
 
 namespace {

@@ -21,7 +21,9 @@ class TBirthDayForm;
 class TEditForm;
 class TPrinterForm;
 class THideSchForm;
+class TRestoreForm;
 class PrinterChooser;
+struct EditResult;
 
 struct StartOptions {
     std::string folder;                  // the program's folder; empty: where the program file is
@@ -41,6 +43,12 @@ public:
     void StepChange(bool undo);
     // A change was recorded or stepped: both windows update their undo controls.
     void UndoStateChanged();
+    // A change of the store made outside both windows' own handlers: the
+    // setup window's list, the main view, the blinking and the undo controls follow.
+    void ShowStoreChange(const EditResult& result);
+
+    // The dialog that restores deleted entries, made when first needed.
+    TRestoreForm& RestoreForm();
 
     AppState state;
     Dialogs& dialogs;
@@ -58,6 +66,7 @@ public:
     TEditForm* editForm = nullptr;
     TPrinterForm* printerForm = nullptr;
     THideSchForm* hideSchForm = nullptr;
+    TRestoreForm* restoreForm = nullptr;  // not one of the eight made at start-up
 };
 
 // The process entry: single instance, application set-up, windows, message loop.

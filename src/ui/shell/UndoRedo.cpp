@@ -8,9 +8,10 @@
 
 namespace quendaris {
 
-void Program::StepChange(bool undo)
+void Program::StepChange(bool undo) { ShowStoreChange(undo ? UndoLastChange(state, dialogs) : RedoLastChange(state, dialogs)); }
+
+void Program::ShowStoreChange(const EditResult& result)
 {
-    const EditResult result = undo ? UndoLastChange(state, dialogs) : RedoLastChange(state, dialogs);
     if (result.change != ListChange::None) {
         if (setUpForm) setUpForm->ScheduleRowChanged(result.change, result.row);
         if (mainForm) {
@@ -18,6 +19,7 @@ void Program::StepChange(bool undo)
             mainForm->ApplyBlink(result.blink);
         }
     }
+    // Also without a change: a step that could not be taken may have been dropped.
     UndoStateChanged();
 }
 

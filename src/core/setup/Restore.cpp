@@ -1,0 +1,69 @@
+#include "core/setup/Restore.h"
+
+#include "core/common/Sjis.h"
+#include "core/store/History.h"
+#include "core/store/ScheduleLine.h"
+
+namespace quendaris {
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+HistoryEntries ReadHistoryNewestFirst(const std::string& historyPath)
+{
+    HistoryRead read = ReadHistory(historyPath);
+    HistoryEntries result;
+    result.exists = read.exists;
+    result.error = std::move(read.error);
+    result.entries.reserve(read.lines.size());
+    size_t number = 0;
+    for (auto it = read.lines.rbegin(); it != read.lines.rend(); ++it) {
+        std::string text = ToUtf8(*it);
+        result.entries.push_back({++number, std::move(*it), std::move(text)});
+    }
+    return result;
+}
+
+bool MatchesFilter(const HistoryEntry& entry, std::string_view utf8Filter)
+{
+    // Every byte of a multi-byte UTF-8 character is 0x80 or above, so folding
+    // single bytes touches ASCII letters alone and a match never starts inside a character.
+    const std::string_view text = entry.text;
+    if (utf8Filter.size() > text.size()) return false;
+    for (size_t at = 0; at + utf8Filter.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < utf8Filter.size() && AsciiLower(text[at + i]) == AsciiLower(utf8Filter[i])) ++i;
+        if (i == utf8Filter.size()) return true;
+    }
+    return false;
+}
+
+EditResult RestoreEntry(AppState& state, Dialogs& dialogs, const std::string& line)
+{
+    const auto stillStored = [&](const std::string& l) {
+        if (state.schedule.IndexOfFirst(l) == ScheduleList::npos) return false;
+        dialogs.Inform(Sj("同じ予定がスケジュールに登録されているため、復元しません"));
+        return true;
+    };
+    if (stillStored(line)) return {};
+    EntryEditor editor(state.today.text);
+    if (PutLineIntoEditor(editor, line) != LineLoad::Loaded) {
+        dialogs.Inform(Sj("この行は予定として読み込めないため、復元できません"));
+        return {};
+    }
+    // The editor stores a hidden entry's "*" and a blank for any other mark, as a change does.
+    const bool hidden = ScheduleLine::IsHidden(line);
+    const char mark = hidden ? '*' : ' ';
+    // A hand-edited line the editor writes in its normal form is there too once that form is.
+    if (stillStored(EditorLine(editor, mark))) return {};
+    EditResult result = AddEditorLine(editor, state, dialogs, mark, ChangeKind::Restore);
+    if (result.change == ListChange::Inserted && hidden) {
+        state.hiddenBlinkOn = true;
+        result.blink = Blink::On;
+    }
+    return result;
+}
+
+}  // namespace quendaris

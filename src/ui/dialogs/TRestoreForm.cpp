@@ -1,0 +1,185 @@
+#include "ui/dialogs/TRestoreForm.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "core/settings/Settings.h"
+#include "core/setup/HistoryViewer.h"
+#include "ui/shell/Geometry.h"
+#include "ui/shell/LinesModel.h"
+#include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
+
+namespace quendaris {
+
+TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(program)
+{
+    setObjectName(QStringLiteral("RestoreForm"));
+    setWindowTitle(Qu("削除データの復元"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    auto* filterRow = new QHBoxLayout;
+    FilterLabel = new QLabel(Qu("絞り込み(&F):"), this);
+    FilterEdit = new QLineEdit(this);
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    FilterEdit->setPlaceholderText(Qu("予定の文や日付の一部（英字は大文字小文字を区別しません）"));
+    FilterEdit->setAccessibleName(Qu("絞り込み"));
+    FilterEdit->setClearButtonEnabled(true);
+    FilterLabel->setBuddy(FilterEdit);
+    filterRow->addWidget(FilterLabel);
+    filterRow->addWidget(FilterEdit, 1);
+    layout->addLayout(filterRow);
+
+    ListLabel = new QLabel(Qu("履歴ファイルの行（新しい順）(&L):"), this);
+    layout->addWidget(ListLabel);
+    model_ = new LinesModel([this] { return shown_.size(); },
+                            [this](size_t i) -> const std::string& { return history_.entries[shown_[i]].line; }, this);
+    RestoreListBox = MakeLinesView(this, "RestoreListBox", model_, true);
+    RestoreListBox->setAccessibleName(Qu("履歴ファイルの行（新しい順）"));
+    ListLabel->setBuddy(RestoreListBox);
+    layout->addWidget(RestoreListBox, 1);
+
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A line kept free for it, so the list does not jump when it speaks.
+    StatusLabel->setMinimumHeight(StatusLabel->fontMetrics().lineSpacing());
+    layout->addWidget(StatusLabel);
+
+    auto* buttons = new QHBoxLayout;
+    RestoreButton = new QPushButton(Qu("元に戻す(&R)"), this);
+    RestoreButton->setObjectName(QStringLiteral("RestoreButton"));
+    RestoreButton->setToolTip(Qu("選んだ行を予定に戻します（Enter、ダブルクリックでも）"));
+    CloseButton = new QPushButton(Qu("閉じる"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    // Enter belongs to the filter box and the list, which restore with it.
+    for (auto* b : {RestoreButton, CloseButton}) b->setAutoDefault(false);
+    buttons->addWidget(RestoreButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+    layout->addLayout(buttons);
+
+    connect(FilterEdit, &QLineEdit::textChanged, this, &TRestoreForm::FilterEditChange);
+    connect(FilterEdit, &QLineEdit::returnPressed, this, &TRestoreForm::RestoreButtonClick);
+    connect(RestoreListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TRestoreForm::ChoiceChanged);
+    connect(RestoreButton, &QPushButton::clicked, this, &TRestoreForm::RestoreButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &TRestoreForm::CloseButtonClick);
+    FilterEdit->installEventFilter(this);
+    RestoreListBox->installEventFilter(this);
+    RestoreListBox->viewport()->installEventFilter(this);
+
+    resize(600, 360);
+}
+
+void TRestoreForm::Open()
+{
+    if (!LoadHistory()) return;
+    PlaceWindow(this, kNoPosition, kNoPosition);
+    program_.showModal(*this);
+}
+
+bool TRestoreForm::LoadHistory()
+{
+    HistoryEntries read = ReadHistoryNewestFirst(program_.state.paths.history);
+    if (read.error) {
+        program_.dialogs.Error(*read.error);
+        return false;
+    }
+    // Nothing may point into the old lines once they are replaced.
+    shown_.clear();
+    history_ = std::move(read);
+    {
+        // Emptying the box shows every line once, below.
+        const QSignalBlocker quiet(FilterEdit);
+        FilterEdit->clear();
+    }
+    ShowLines();
+    FilterEdit->setFocus();
+    return true;
+}
+
+void TRestoreForm::FilterEditChange(const QString&) { ShowLines(); }
+
+void TRestoreForm::ShowLines()
+{
+    const std::string filter = FilterEdit->text().toStdString();
+    shown_.clear();
+    for (size_t i = 0; i < history_.entries.size(); ++i)
+        if (MatchesFilter(history_.entries[i], filter)) shown_.push_back(i);
+    model_->Reset();
+    if (!shown_.empty()) {
+        RestoreListBox->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
+        RestoreListBox->scrollToTop();
+    }
+    // Why the list is empty, or nothing.
+    if (!history_.exists) StatusLabel->setText(Qs(NoHistoryMessage()));
+    else if (history_.entries.empty()) StatusLabel->setText(Qu("履歴ファイルに復元できる予定はありません"));
+    else if (shown_.empty()) StatusLabel->setText(Qu("絞り込みに合う行はありません"));
+    else StatusLabel->clear();
+    ChoiceChanged();
+}
+
+int TRestoreForm::ChosenRow() const
+{
+    const QModelIndexList rows = RestoreListBox->selectionModel()->selectedRows();
+    return rows.isEmpty() || size_t(rows.first().row()) >= shown_.size() ? -1 : rows.first().row();
+}
+
+void TRestoreForm::ChoiceChanged() { RestoreButton->setEnabled(ChosenRow() >= 0); }
+
+void TRestoreForm::RestoreButtonClick()
+{
+    const int row = ChosenRow();
+    if (row < 0) return;
+    const EditResult result = RestoreEntry(program_.state, program_.dialogs, history_.entries[shown_[size_t(row)]].line);
+    program_.ShowStoreChange(result);
+    // The message box has said why a line was refused; a restore is told here, and the dialog stays for the next.
+    StatusLabel->setText(result.change == ListChange::Inserted
+                             ? Qu("予定に戻しました：") + Qs(program_.state.schedule[result.row])
+                             : QString());
+}
+
+void TRestoreForm::CloseButtonClick() { close(); }
+
+bool TRestoreForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == RestoreListBox && enter) {
+            RestoreButtonClick();
+            return true;
+        }
+        // The arrow keys in the filter box move the choice in the list, so typing and choosing go together.
+        const bool moves = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                           key->key() == Qt::Key_PageDown;
+        if (watched == FilterEdit && moves && key->modifiers() == Qt::NoModifier) {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(RestoreListBox, &copy);
+            return true;
+        }
+    }
+    // A double click on a line restores that line; below the last line it does nothing.
+    if (watched == RestoreListBox->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const QModelIndex at = RestoreListBox->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid()) {
+            RestoreListBox->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            RestoreButtonClick();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quendaris
