@@ -57,7 +57,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     layout->addWidget(StatusLabel);
 
     auto* buttons = new QHBoxLayout;
-    RestoreButton = new QPushButton(Qu("元に戻す(&R)"), this);
+    RestoreButton = new QPushButton(Qu("復元する(&R)"), this);
     RestoreButton->setObjectName(QStringLiteral("RestoreButton"));
     RestoreButton->setToolTip(Qu("選んだ行を予定に戻します（Enter、ダブルクリックでも）"));
     CloseButton = new QPushButton(Qu("閉じる"), this);
