@@ -45,6 +45,8 @@ void TMainForm::MainListBoxClick()
 
 void TMainForm::DelSpeedButtonClick()
 {
+    // Pressed from the keyboard, the focus goes back to the list for the next line.
+    const bool fromKeyboard = DelSpeedButton->hasFocus();
     const int row = SelectedRow();
     const std::string traced = row < 0 ? std::string() : TraceStoredLine(rows_, size_t(row), CurrentView());
     const CompleteResult result = CompleteEntry(program_.state, traced);
@@ -68,6 +70,7 @@ void TMainForm::DelSpeedButtonClick()
         program_.UndoStateChanged();
     }
     DelSpeedButton->setEnabled(false);
+    if (fromKeyboard) MainListBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::InpeiSpeedButtonClick()

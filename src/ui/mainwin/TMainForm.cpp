@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -45,7 +47,8 @@ QToolButton* FlatButton(const QString& text, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
+    FrameWhenFocused(b);
     return b;
 }
 
@@ -92,6 +95,9 @@ void TMainForm::BuildLayout()
     MainImage->setToolTip(Qu("こんにちは！"));
     MainImage->setCursor(Qt::PointingHandCursor);
     MainImage->installEventFilter(this);
+    // Tab reaches the picture too; Enter or Space shows the legend as a click does.
+    MainImage->setFocusPolicy(Qt::TabFocus);
+    FrameWhenFocused(MainImage);
     pictureBox->addWidget(MainImage);
     left->addWidget(Panel3, 0, Qt::AlignHCenter);
 
@@ -192,6 +198,7 @@ void TMainForm::BuildLayout()
         b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
                                         "QToolButton:hover { border-color: white; }"
                                         "QToolButton:pressed { background-color: rgba(255,255,255,90); }"));
+        FrameWhenFocused(b, Qt::white);  // on the bar's colour
         b->setVisible(false);
         onBar->addWidget(b);
         PlusSpeedButtons[size_t(i)] = b;
@@ -200,9 +207,21 @@ void TMainForm::BuildLayout()
 
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
-    MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    // In the Tab order, and the window opens with it, so the arrow keys choose a line at once.
+    MainListBox->setFocusPolicy(Qt::StrongFocus);
+    ChooseLineWithFirstKey(MainListBox);
+    MainListBox->setFocus();
     right->addWidget(MainListBox, 1);
     outer->addWidget(Panel2, 1);
+
+    // Reading order: the picture's column top to bottom, then the right side.
+    std::vector<QWidget*> chain{MainImage,    RegSpeedButton, PrintSpeedButton, InpeiSpeedButton, UndoSpeedButton, RedoSpeedButton,
+                                SpeedButton1, DelSpeedButton, TodayButton,      WeekButton,       OkButton};
+    chain.insert(chain.end(), PlusSpeedButtons.begin(), PlusSpeedButtons.end());
+    chain.push_back(MainListBox);
+    SetTabChain(chain);
+    PressFocusedButtonWithEnter(this);
+    CloseWithEscape(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -412,6 +431,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     if (watched == MainImage && e->type() == QEvent::MouseButtonRelease) {
         MainImageClick();
         return true;
+    }
+    if (watched == MainImage && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MainImageClick();
+            return true;
+        }
     }
     // Another of our windows became active first: the program's activation was not ours.
     if (e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType() &&

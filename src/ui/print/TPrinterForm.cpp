@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -79,6 +80,7 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     connect(MemoCheckBox, &QCheckBox::toggled, this, &TPrinterForm::MemoCheckBoxClick);
     connect(SaveButton, &QPushButton::clicked, this, &TPrinterForm::SaveButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &TPrinterForm::CloseButtonClick);
+    PressFocusedButtonWithEnter(this);
 }
 
 void TPrinterForm::Open()

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -36,6 +37,11 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontPart->setWindowFlags(Qt::Widget);
     FontPart->setSizeGripEnabled(false);
+    // Qt's part closes itself on Escape, or on Enter in its lists, which would
+    // leave this dialog empty: it answers for the whole dialog instead. Enter
+    // in its boxes, which it leaves alone, means OK too.
+    connect(FontPart, &QDialog::finished, this, &QDialog::done);
+    FontPart->installEventFilter(this);
     layout->addWidget(FontPart);
 
     QFont font(InstalledFace(current.face));
@@ -88,6 +94,19 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+bool FontColourDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FontPart && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 FontChoice FontColourDialog::Choice() const

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/ImeMode.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -43,7 +45,7 @@ QToolButton* SpeedButton(const char* caption, QWidget* parent, bool toggle = fal
     auto* b = new QToolButton(parent);
     b->setText(Qu(caption));
     b->setCheckable(toggle);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus, so Enter stays with the boxes
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus in the box it was in
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
@@ -310,13 +312,13 @@ void TSetUpForm::ConnectRegistrationPage()
     // Enter in the text box adds, whether or not "追加" is enabled.
     connect(InputEdit, &QLineEdit::returnPressed, this, &TSetUpForm::RegSpeedButtonClick);
 
-    // The keyboard moves the selection: that loads the line at once. The
-    // mouse loads on release, also a line that was highlighted already.
-    connect(SchdListBox->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
-        // Only a move that highlights: the view also sets a current row of its own when it gets the focus.
-        if (!showingEditor_ && !listMouseDown_ && now.isValid() && SchdListBox->selectionModel()->isSelected(now))
-            SchdListBoxClick(now.row());
+    // The keyboard moves the highlight: that loads the line at once, and the
+    // focus stays in the list. The mouse loads on release, also a line that
+    // was highlighted already; the editor's own highlighting loads nothing.
+    connect(SchdListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& chosen) {
+        if (!showingEditor_ && !listMouseDown_ && !chosen.indexes().isEmpty()) SchdListBoxKeyMove(chosen.indexes().first().row());
     });
+    ChooseLineWithFirstKey(SchdListBox);
     auto* hook = new EventHook(this, [this](QObject* watched, QEvent* e) {
         if (watched == SchdListBox->viewport()) {
             if (e->type() == QEvent::MouseButtonPress) listMouseDown_ = true;
@@ -331,6 +333,16 @@ void TSetUpForm::ConnectRegistrationPage()
         }
         if (watched == SchdListBox && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
             PlacePeriodPanel();
+            return false;
+        }
+        // Enter loads the line under the focus frame as a click does.
+        if (watched == SchdListBox && e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            const QModelIndex current = SchdListBox->currentIndex();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
+                SchdListBoxClick(current.row());
+                return true;
+            }
             return false;
         }
         // The page's captions give Alt+C to both 循環「指」(&C) and 閉じる(&C). Qt
@@ -548,6 +560,15 @@ void TSetUpForm::SchdListBoxClick(int row)
 {
     if (row < 0) return;
     ApplyEdit(LoadEntry(editor_, program_.state, program_.dialogs, size_t(row)));
+}
+
+void TSetUpForm::SchdListBoxKeyMove(int row)
+{
+    if (row < 0) return;
+    EditResult result = LoadEntry(editor_, program_.state, program_.dialogs, size_t(row));
+    // Browsing: the kind's box would take the focus, but it stays in the list.
+    editor_.focusRequest.reset();
+    ApplyEdit(result);
 }
 
 void TSetUpForm::EditSpeedButtonClick() { ApplyEdit(ChangeEntry(editor_, program_.state, program_.dialogs)); }

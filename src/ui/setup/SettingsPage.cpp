@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/CloseQuestion.h"
 #include "ui/shell/Fonts.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -55,23 +55,6 @@ const char* const kAboutText =
     "\r"
     "　　　2024年5月1日　旅野 ことり（霧ヶ丘町）\r"
     "　　　https://quendaris.example/";
-
-// "過去データの閲覧" reacts to the right mouse button as well as to a click.
-class RightPress : public QObject {
-public:
-    RightPress(QObject* parent, std::function<void()> onPress) : QObject(parent), onPress_(std::move(onPress)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            onPress_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> onPress_;
-};
 
 QPushButton* AddButton(QGridLayout* grid, const char* caption, int row, int column, QWidget* parent)
 {
@@ -146,6 +129,7 @@ void TSetUpForm::BuildSettingsPage()
     connect(MsgRadioButtons, &QButtonGroup::idToggled, this, [&settings](int id, bool on) {
         if (on) settings.USEMESG = id;
     });
+    TabToCheckedButton(MsgRadioButtons);
     left->addWidget(MsgRadioGroup);
 
     auto* choosers = new QHBoxLayout;
@@ -176,7 +160,7 @@ void TSetUpForm::BuildSettingsPage()
     SaveSpeedButton = AddButton(buttons, "設定保存(&R)", 2, 0, TabSheet2);
     SetCloseSpeedButton = AddButton(buttons, "閉じる(&C)", 2, 1, TabSheet2);
     HisButton->setToolTip(Qu("右クリックでエディタの登録"));
-    // In the history button's column and next to it in the Tab order: deleted entries put back from the history.
+    // In the history button's column: deleted entries put back from the history.
     RestoreButton = AddButton(buttons, "削除データの復元(&U)", 3, 1, TabSheet2);
     RestoreButton->setToolTip(Qu("履歴ファイルの行を選んで予定に戻す"));
     QPalette purple = SaveSpeedButton->palette();
@@ -205,7 +189,8 @@ void TSetUpForm::BuildSettingsPage()
     connect(SetCloseSpeedButton, &QPushButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
     connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
     connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
-    HisButton->installEventFilter(new RightPress(HisButton, [this] { HisButtonMouseDown(); }));
+    // "過去データの閲覧" reacts to the right mouse button (or the context-menu key) as well as to a click.
+    OnRightClick(HisButton, [this] { HisButtonMouseDown(); });
     connect(RestoreButton, &QPushButton::clicked, this, &TSetUpForm::RestoreButtonClick);
     connect(AboutSpeedButton, &QToolButton::clicked, this, &TSetUpForm::AboutSpeedButtonClick);
 }

@@ -69,6 +69,8 @@ public:
     void SpeedButtonWeek1Click(int weekday);  // weekday buttons 1..7, Sunday first
     void RegSpeedButtonClick();
     void SchdListBoxClick(int row);
+    // The keyboard moved the highlight to this row: loaded as by a click, the focus stays in the list.
+    void SchdListBoxKeyMove(int row);
     void EditSpeedButtonClick();
     void DelSpeedButtonClick();
     void HideSpeedButtonClick();
@@ -168,6 +170,7 @@ private:
     void FormCreate();
     void BuildRegistrationPage();
     void BuildSettingsPage();
+    void SetKeyboardOrder();
     void ShowPictures();
     void ConnectRegistrationPage();
     void ShowEditor();  // shows the editor's state in the first page's controls
