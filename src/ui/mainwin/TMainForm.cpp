@@ -12,6 +12,7 @@
 #include "core/eval/WeekView.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/LinesModel.h"
@@ -92,6 +93,9 @@ void TMainForm::BuildLayout()
     MainImage->setToolTip(Qu("こんにちは！"));
     MainImage->setCursor(Qt::PointingHandCursor);
     MainImage->installEventFilter(this);
+    // Its hint is the picture's chatter; a screen reader hears what it is and does instead.
+    MainImage->setAccessibleName(Qu("少女の絵"));
+    MainImage->setAccessibleDescription(Qu("クリックすると、週間表示の記号の意味を表示します"));
     pictureBox->addWidget(MainImage);
     left->addWidget(Panel3, 0, Qt::AlignHCenter);
 
@@ -201,6 +205,7 @@ void TMainForm::BuildLayout()
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
     MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    MainListBox->setAccessibleName(Qu("今日の予定"));
     right->addWidget(MainListBox, 1);
     outer->addWidget(Panel2, 1);
 
@@ -288,6 +293,8 @@ void TMainForm::SetHeading(const std::string& text, Rgb colour)
     BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }").arg(background));
     DateLabel->setStyleSheet(QStringLiteral("#DateLabel { %1 color: white; font-weight: bold; }").arg(background));
     DateLabel->setText(Qs(text));
+    // The heading says which day or week the list holds; the postpone row may hide it.
+    SetDescription(MainListBox, Qs(text));
 }
 
 void TMainForm::Start()
@@ -324,6 +331,7 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
     if (view.mode) {
         TodayButton->setEnabled(*view.mode == ViewMode::Week);
         WeekButton->setEnabled(*view.mode == ViewMode::Today);
+        SetName(MainListBox, *view.mode == ViewMode::Today ? Qu("今日の予定") : Qu("週間の予定"));
     }
     if (view.printEnabled) PrintSpeedButton->setEnabled(*view.printEnabled);
     if (view.startBlink) {

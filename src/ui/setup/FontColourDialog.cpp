@@ -8,6 +8,7 @@
 
 #include "core/settings/ColourText.h"
 #include "core/settings/Settings.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
@@ -36,6 +37,7 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontPart->setWindowFlags(Qt::Widget);
     FontPart->setSizeGripEnabled(false);
+    NameListsByTheirLabels(FontPart);
     layout->addWidget(FontPart);
 
     QFont font(InstalledFace(current.face));
@@ -53,7 +55,7 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     ItalicCheckBox = new QCheckBox(Qu("斜体(&T)"), this);
     BoldCheckBox->setChecked(current.style & kFontBold);
     ItalicCheckBox->setChecked(current.style & kFontItalic);
-    ColourComboBox = new QComboBox(this);
+    ColourComboBox = new NamedComboBox(Qu("色"), this);
     for (std::size_t i = 0; i < kPlainColours.size(); ++i)
         ColourComboBox->addItem(Swatch(kPlainColours[i].value), Qu(kColourCaptions[i]), QVariant::fromValue(kPlainColours[i].value));
     int at = ColourComboBox->findData(QVariant::fromValue(current.colour));
