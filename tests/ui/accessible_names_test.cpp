@@ -403,6 +403,59 @@ private slots:
             }
         }
     }
+
+    void theHiddenEntriesButtonSaysWhatItsBlinkingTells()
+    {
+        FolderFixture folder;
+        Started run(folder);
+        TMainForm* main = run.main;
+        const QString hidden = Qu("隠されている予定があります（赤く点滅中）");
+        const QString none = Qu("隠されている予定はありません");
+        main->Timer1Timer();
+        QCOMPARE(Description(main->InpeiSpeedButton), hidden);
+        QCOMPARE(Name(main->InpeiSpeedButton), Qu("隠されたデータを表示する"));
+
+        // Releasing the only hidden entry ends the blinking, and the words with it.
+        main->RegSpeedButtonClick();
+        TSetUpForm* setUp = run.setUp;
+        setUp->SchdListBoxClick(int(ListTexts(setUp->SchdListBox).indexOf(Qu("@@/12/25*00 2 ケーキ"))));
+        setUp->HideSpeedButtonClick();
+        QVERIFY(!run.t.program.state.hiddenBlinkOn);
+        main->Timer1Timer();
+        QCOMPARE(Description(main->InpeiSpeedButton), none);
+
+        // Completing a weekly entry hides it: the blinking and the words come back.
+        QTest::mouseClick(main->TodayButton, Qt::LeftButton);
+        ClickLine(main, int(Shown(*main).indexOf(Qu("ゴミ出し"))));
+        QTest::mouseClick(main->DelSpeedButton, Qt::LeftButton);
+        QVERIFY(run.t.program.state.hiddenBlinkOn);
+        main->Timer1Timer();
+        QCOMPARE(Description(main->InpeiSpeedButton), hidden);
+    }
+
+    void theYellowRowLabelsSayTheirRowIsInUse()
+    {
+        FolderFixture folder;
+        Started run(folder);
+        TSetUpForm* setUp = run.setUp;
+        run.main->RegSpeedButtonClick();
+        const QString inUse = Qu("使用中：この行のボタンで指定します");
+        const struct {
+            std::function<void()> press;
+            bool weekRow, nthRow;
+        } cases[] = {
+            {[&] { setUp->SpeedButtonCWClick(); }, true, false},
+            {[&] { setUp->SpeedButtonCSClick(); }, true, true},
+            {[&] { setUp->SpeedButtonUCClick(); }, false, false},
+            {[&] { setUp->SpeedButtonCSClick(); }, true, true},
+            {[&] { setUp->InitSpeedButtonClick(); }, false, false},
+        };
+        for (const auto& c : cases) {
+            c.press();
+            QCOMPARE(Description(setUp->WeekLabel), c.weekRow ? inUse : QString());
+            QCOMPARE(Description(setUp->SelWeekLabel), c.nthRow ? inUse : QString());
+        }
+    }
 };
 
 QTEST_MAIN(AccessibleNamesTest)

@@ -111,6 +111,7 @@ void TMainForm::BuildLayout()
     InpeiSpeedButton->setIconSize(QSize(10, 10));
     InpeiSpeedButton->setToolTip(Qu("隠されたデータを表示する"));
     InpeiSpeedButton->setAccessibleName(Qu("隠されたデータを表示する"));  // it has a picture only
+    DescribeHiddenEntries();
     SpeedButton1 = FlatButton(Qu("設定(&S)"), Panel1);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Undo and redo: arrows only, named by the step they take.

@@ -15,6 +15,7 @@
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
@@ -27,6 +28,7 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kFuchsia(0xFF, 0x00, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
+const QString kRowInUse = QString::fromUtf8("使用中：この行のボタンで指定します");
 
 // Events of the page's own controls, handed to one function.
 class EventHook : public QObject {
@@ -419,6 +421,9 @@ void TSetUpForm::ShowEditor()
     }
     SetTextColour(WeekLabel, e.weekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
     SetTextColour(SelWeekLabel, e.selWeekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
+    // The colour marks the rows the chosen kind uses; a listener is told in words.
+    SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
+    SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
 
     RegSpeedButton->setEnabled(e.regEnabled);
     EditSpeedButton->setEnabled(e.editEnabled);
