@@ -93,9 +93,6 @@ void TMainForm::BuildLayout()
     MainImage->setToolTip(Qu("こんにちは！"));
     MainImage->setCursor(Qt::PointingHandCursor);
     MainImage->installEventFilter(this);
-    // Its hint is the picture's chatter; a screen reader hears what it is and does instead.
-    MainImage->setAccessibleName(Qu("少女の絵"));
-    MainImage->setAccessibleDescription(Qu("クリックすると、週間表示の記号の意味を表示します"));
     pictureBox->addWidget(MainImage);
     left->addWidget(Panel3, 0, Qt::AlignHCenter);
 
@@ -111,7 +108,6 @@ void TMainForm::BuildLayout()
     InpeiSpeedButton->setIconSize(QSize(10, 10));
     InpeiSpeedButton->setToolTip(Qu("隠されたデータを表示する"));
     InpeiSpeedButton->setAccessibleName(Qu("隠されたデータを表示する"));  // it has a picture only
-    DescribeHiddenEntries();
     SpeedButton1 = FlatButton(Qu("設定(&S)"), Panel1);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Undo and redo: arrows only, named by the step they take.
@@ -206,9 +202,15 @@ void TMainForm::BuildLayout()
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
     MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
-    MainListBox->setAccessibleName(Qu("今日の予定"));
     right->addWidget(MainListBox, 1);
     outer->addWidget(Panel2, 1);
+
+    // What a screen reader hears of the controls that show no caption. The
+    // picture's hint is its chatter; a listener hears what it is and does instead.
+    MainImage->setAccessibleName(Qu("少女の絵"));
+    MainImage->setAccessibleDescription(Qu("クリックすると、週間表示の記号の意味を表示します"));
+    MainListBox->setAccessibleName(Qu("今日の予定"));
+    DescribeHiddenEntries();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);

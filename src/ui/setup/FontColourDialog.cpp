@@ -37,7 +37,6 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontPart->setWindowFlags(Qt::Widget);
     FontPart->setSizeGripEnabled(false);
-    NameListsByTheirLabels(FontPart);
     layout->addWidget(FontPart);
 
     QFont font(InstalledFace(current.face));
@@ -49,6 +48,7 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setCurrentFont(font);
     initialFamily_ = FontPart->currentFont().family();
     last_ = FontPart->currentFont();
+    NameListsByTheirLabels(FontPart);  // Qt's chooser leaves its lists unnamed
 
     auto* extras = new QHBoxLayout;
     BoldCheckBox = new QCheckBox(Qu("太字(&B)"), this);

@@ -421,9 +421,6 @@ void TSetUpForm::ShowEditor()
     }
     SetTextColour(WeekLabel, e.weekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
     SetTextColour(SelWeekLabel, e.selWeekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
-    // The colour marks the rows the chosen kind uses; a listener is told in words.
-    SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
-    SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
 
     RegSpeedButton->setEnabled(e.regEnabled);
     EditSpeedButton->setEnabled(e.editEnabled);
@@ -462,6 +459,9 @@ void TSetUpForm::ShowEditor()
         InputEdit->selectAll();
         editor_.selectInputText = false;
     }
+    // The labels' colour marks the rows the chosen kind uses; a listener is told in words.
+    SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
+    SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
 }
 
