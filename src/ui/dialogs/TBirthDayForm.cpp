@@ -55,6 +55,8 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
     OkSpeedButton = new QPushButton(Qu("設定保存"), this);
     SpeedButton1 = new QPushButton(Qu("閉じる"), this);
     for (auto* b : {OkSpeedButton, SpeedButton1}) b->setAutoDefault(false);
+    Label2->setBuddy(BirthdayEdit);  // the box is read by the label beside it
+    BirthdayEdit->setAccessibleDescription(Qu("96/08/05 のような形式"));
     row->addWidget(Label2);
     row->addWidget(BirthdayEdit, 1);
     row->addWidget(OkSpeedButton);

@@ -57,6 +57,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setVerticalSpacing(4);
     EditEdit = new QLineEdit(this);
+    EditEdit->setAccessibleName(Qu("閲覧用エディタのパス"));
     EditButton = new QPushButton(Qu("参照(&B)"), this);
     SaveButton = new QPushButton(Qu("設定登録(&R)"), this);
     CansButton = new QPushButton(Qu("閉じる(&C)"), this);

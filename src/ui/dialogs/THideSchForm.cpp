@@ -32,6 +32,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     HideListBox = MakeLinesView(this, "HideListBox", model_, true);
     HideListBox->setStyleSheet(QStringLiteral("QListView { background-color: rgb(255,255,0); }"));
     HideListBox->setModel(model_);
+    HideListBox->setAccessibleName(Qu("隠されている予定"));
     layout->addWidget(HideListBox, 1);
 
     Label1 = new QLabel(Qu("編集画面に移動した後、選択されている該当データをクリックすることで「解除」ボタンや「削除」ボタンが有効になります"),

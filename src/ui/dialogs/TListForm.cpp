@@ -41,6 +41,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
 
     model_ = new LinesModel(lines_, this);
     LastListBox = MakeLinesView(this, "LastListBox", model_, true);
+    LastListBox->setAccessibleName(Qu("過ぎた予定"));
     layout->addWidget(LastListBox, 1);
 
     WarnPanel = new QLabel(this);

@@ -6,8 +6,10 @@
 #include "ui/dialogs/THideSchForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
 
 namespace quendaris {
 
@@ -83,6 +85,7 @@ void TMainForm::InpeiSpeedButtonClick()
 
 void TMainForm::Timer1Timer()
 {
+    DescribeHiddenEntries();
     if (!program_.state.hiddenBlinkOn) {
         // Whatever picture is shown stays; ending the blinking puts the grey one back.
         Timer1->stop();
@@ -90,6 +93,13 @@ void TMainForm::Timer1Timer()
     }
     InpeiSpeedButton->setIcon(blinkPhase_ ? InpeiOffImage : InpeiOnImage);
     blinkPhase_ = !blinkPhase_;
+}
+
+void TMainForm::DescribeHiddenEntries()
+{
+    // Every change of the blinking reaches the next tick, so the words follow it within half a second.
+    SetDescription(InpeiSpeedButton, program_.state.hiddenBlinkOn ? Qu("隠されている予定があります（赤く点滅中）")
+                                                                  : Qu("隠されている予定はありません"));
 }
 
 }  // namespace quendaris

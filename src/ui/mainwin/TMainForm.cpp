@@ -13,6 +13,7 @@
 #include "core/eval/WeekView.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
@@ -222,6 +223,12 @@ void TMainForm::BuildLayout()
     SetTabChain(chain);
     PressFocusedButtonWithEnter(this);
     CloseWithEscape(this);
+    // What a screen reader hears of the controls that show no caption. The
+    // picture's hint is its chatter; a listener hears what it is and does instead.
+    MainImage->setAccessibleName(Qu("少女の絵"));
+    MainImage->setAccessibleDescription(Qu("クリックすると、週間表示の記号の意味を表示します"));
+    MainListBox->setAccessibleName(Qu("今日の予定"));
+    DescribeHiddenEntries();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -307,6 +314,8 @@ void TMainForm::SetHeading(const std::string& text, Rgb colour)
     BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }").arg(background));
     DateLabel->setStyleSheet(QStringLiteral("#DateLabel { %1 color: white; font-weight: bold; }").arg(background));
     DateLabel->setText(Qs(text));
+    // The heading says which day or week the list holds; the postpone row may hide it.
+    SetDescription(MainListBox, Qs(text));
 }
 
 void TMainForm::Start()
@@ -343,6 +352,7 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
     if (view.mode) {
         TodayButton->setEnabled(*view.mode == ViewMode::Week);
         WeekButton->setEnabled(*view.mode == ViewMode::Today);
+        SetName(MainListBox, *view.mode == ViewMode::Today ? Qu("今日の予定") : Qu("週間の予定"));
     }
     if (view.printEnabled) PrintSpeedButton->setEnabled(*view.printEnabled);
     if (view.startBlink) {

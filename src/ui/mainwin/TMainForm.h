@@ -68,6 +68,8 @@ public:
     // The hidden-entries button after a change: starts the blinking, or shows
     // the resting picture once nothing is hidden.
     void ApplyBlink(Blink blink);
+    // Tells a screen reader what the blinking tells the eye: whether anything is hidden.
+    void DescribeHiddenEntries();
 
     // MainListBox's texts with, at the same index, HeadListBox's 14-byte headers.
     const std::vector<ViewRow>& Rows() const { return rows_; }

@@ -9,6 +9,7 @@
 
 #include "core/settings/ColourText.h"
 #include "core/settings/Settings.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
@@ -53,13 +54,14 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setCurrentFont(font);
     initialFamily_ = FontPart->currentFont().family();
     last_ = FontPart->currentFont();
+    NameListsByTheirLabels(FontPart);  // Qt's chooser leaves its lists unnamed
 
     auto* extras = new QHBoxLayout;
     BoldCheckBox = new QCheckBox(Qu("太字(&B)"), this);
     ItalicCheckBox = new QCheckBox(Qu("斜体(&T)"), this);
     BoldCheckBox->setChecked(current.style & kFontBold);
     ItalicCheckBox->setChecked(current.style & kFontItalic);
-    ColourComboBox = new QComboBox(this);
+    ColourComboBox = new NamedComboBox(Qu("色"), this);
     for (std::size_t i = 0; i < kPlainColours.size(); ++i)
         ColourComboBox->addItem(Swatch(kPlainColours[i].value), Qu(kColourCaptions[i]), QVariant::fromValue(kPlainColours[i].value));
     int at = ColourComboBox->findData(QVariant::fromValue(current.colour));

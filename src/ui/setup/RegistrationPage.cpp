@@ -16,6 +16,7 @@
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
@@ -29,6 +30,7 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kFuchsia(0xFF, 0x00, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
+const QString kRowInUse = QString::fromUtf8("使用中：この行のボタンで指定します");
 
 // Events of the page's own controls, handed to one function.
 class EventHook : public QObject {
@@ -133,6 +135,13 @@ void TSetUpForm::BuildRegistrationPage()
     auto* preLabel = new QLabel(Qu("日前から表示"), TabSheet1);
     preLabel->setToolTip(Qu("入力範囲は０日から2０日まで"));
     dates->addWidget(preLabel);
+    // Each box is read by the label after it, as the eye reads the row.
+    YearEdit->setAccessibleName(Qu("年"));
+    MonthEdit->setAccessibleName(Qu("月"));
+    DayEdit->setAccessibleName(Qu("日"));
+    PreEdit->setAccessibleName(Qu("日前から表示"));
+    YearEdit->setAccessibleDescription(Qu("西暦の下２桁"));
+    PreEdit->setAccessibleDescription(Qu("入力範囲は０日から2０日まで"));
     dates->addStretch(1);
     InitSpeedButton = SpeedButton("入力中断(&B)", TabSheet1);
     SpeedButtonPeriod = SpeedButton("期間形式(&P)", TabSheet1);
@@ -155,8 +164,10 @@ void TSetUpForm::BuildRegistrationPage()
     nthRow->addWidget(SelWeekLabel, 1);
     weekRow->addWidget(WeekLabel, 1);
     const char* const nths[] = {"1", "2", "3", "4", "5", "最後"};
+    const char* const nthWords[] = {"1回目", "2回目", "3回目", "4回目", "5回目", "最後の回"};
     for (int i = 0; i < 6; ++i) {
         auto* b = SpeedButton(nths[i], Panel4, true);
+        b->setAccessibleDescription(Qu(nthWords[i]));
         b->setFixedWidth(i == 5 ? 46 : 30);
         nthRow->addWidget(b);
         SelSpeedButtons[size_t(i)] = b;
@@ -164,6 +175,7 @@ void TSetUpForm::BuildRegistrationPage()
     const char* const days[] = {"日", "月", "火", "水", "木", "金", "土"};
     for (int i = 0; i < 7; ++i) {
         auto* b = SpeedButton(days[i], Panel4, true);
+        b->setAccessibleDescription(Qu(days[i]) + Qu("曜日"));
         b->setFixedWidth(30);
         if (i == 0) SetTextColour(b, Qt::red);
         if (i == 6) SetTextColour(b, Qt::blue);
@@ -177,12 +189,14 @@ void TSetUpForm::BuildRegistrationPage()
     InputEdit = new ImeLineEdit(TabSheet1);
     InputEdit->setFont(QFont(Qu("ＭＳ ゴシック"), 11));
     SetImeMode(InputEdit, ImeMode::Open);
+    InputEdit->setAccessibleName(Qu("予定の内容"));
     page->addWidget(InputEdit);
 
     auto* bottom = new QHBoxLayout;
     model_ = new LinesModel(program_.state.schedule.Lines(), this);
     SchdListBox = MakeLinesView(TabSheet1, "SchdListBox", model_, true);
     SetImeMode(SchdListBox, ImeMode::Closed);
+    SchdListBox->setAccessibleName(Qu("登録されている予定"));
     bottom->addWidget(SchdListBox, 1);
 
     auto* column = new QVBoxLayout;
@@ -241,6 +255,8 @@ void TSetUpForm::BuildRegistrationPage()
     maskPal.setColor(QPalette::Base, kYellow);
     MaskEditPeriod->setPalette(maskPal);
     SetImeMode(MaskEditPeriod, ImeMode::Closed);
+    MaskEditPeriod->setAccessibleName(Qu("開始日"));
+    MaskEditPeriod->setAccessibleDescription(Qu("入力例： 98/02/09"));
     SpeedButtonCans = SpeedButton("クリア", PanelPeriod);
     SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
     SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
@@ -455,6 +471,9 @@ void TSetUpForm::ShowEditor()
         InputEdit->selectAll();
         editor_.selectInputText = false;
     }
+    // The labels' colour marks the rows the chosen kind uses; a listener is told in words.
+    SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
+    SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/CloseQuestion.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Keyboard.h"
@@ -88,6 +89,7 @@ void TSetUpForm::BuildSettingsPage()
         image->setFixedSize(73, 85);
         image->setScaledContents(true);
         image->setToolTip(i < 3 ? Qu("クエンダリス") : QStringLiteral("zivodo"));
+        image->setAccessibleName(Qu("少女") + Qu(kLetters[i]) + Qu("の絵"));
         inFrame->addWidget(image);
         Images[size_t(i)] = image;
         pictures->addWidget(caption, 0, i, Qt::AlignHCenter);
@@ -133,9 +135,11 @@ void TSetUpForm::BuildSettingsPage()
     left->addWidget(MsgRadioGroup);
 
     auto* choosers = new QHBoxLayout;
-    TodayComboBox = new QComboBox(TabSheet2);
-    WeekComboBox = new QComboBox(TabSheet2);
+    // Read by what they choose; the letter shown is their value.
+    TodayComboBox = new NamedComboBox(Qu("今日の少女"), TabSheet2);
+    WeekComboBox = new NamedComboBox(Qu("週間の少女"), TabSheet2);
     WeekComboBox->setEditable(true);
+    WeekComboBox->lineEdit()->setAccessibleName(Qu("週間の少女"));
     for (const char* l : kLetters) {
         TodayComboBox->addItem(Qu(l));
         WeekComboBox->addItem(Qu(l));
