@@ -159,6 +159,13 @@ expect "week: the computed day, and why" 1 <<EOF
 --- stderr
 $NOTICE
 EOF
+run "$D" --date 2025-01-13 print
+grep '成人の日' "$WORK/out" >"$WORK/picked" && mv "$WORK/picked" "$WORK/out"
+expect "print: the computed day, and why" 1 <<EOF
+      1-(  ) ★★今日は成人の日です
+--- stderr
+$NOTICE
+EOF
 ini "$D" HOLIDAY=0
 run "$D" --date 2025-01-13 today
 expect "today: without the option the list is none of its business" 0 <<'EOF'
