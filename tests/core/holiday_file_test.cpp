@@ -104,7 +104,8 @@ TEST(HolidayFile, AMalformedListIsRefusedWholeAndNamedByItsLine)
         {"twice the same day", with({"2025/11/24,休日"}), "21: not later than the date on the line before"},
         {"out of order", with({"2025/1/2,休日"}), "21: not later than the date on the line before"},
         {"cut short", cut, "20: the last line has no line end; the file may be cut short"},
-        {"a year without its end", with({"2026/1/1,元日", "2026/1/12,成人の日"}), "22: 2026 is not whole: no holiday on 11/23"},
+        {"a year without its end", with({"2026/1/1,元日", "2026/1/12,成人の日"}), "22: 2026 is not whole: it ends before 11/23"},
+        {"cut after a line", good.substr(0, good.find(Sj("2025/11/24"))), "19: 2025 is not whole: it ends before 11/24"},
         {"a year without its start", with({"2026/3/20,春分の日", "2026/11/23,勤労感謝の日"}), "21: 2026 is not whole: no holiday on 1/1"},
         {"a year missing between", with({"2027/1/1,元日", "2027/11/23,勤労感謝の日"}), "21: no holidays for 2026, a year inside the list"},
     };
@@ -126,7 +127,7 @@ TEST(HolidayFile, TheMessageNamesTheFileTheLineAndWhatIsShownInstead)
     EXPECT_EQ(ToUtf8(HolidayFileMessage({0, "Is a directory", Sj("Is a directory")})),
               "祝日の一覧ファイル syukujitsu.csv を読めません：Is a directory\r祝日は計算で求めたものを表示します。");
     EXPECT_EQ(ToUtf8(ParseHolidayFile(List({"2025/1/1,元日"})).problem->reasonJa),
-              "２０２５年の祝日が欠けています（１１月２３日がありません）");
+              "２０２５年の祝日が欠けています（１１月２４日の分まであるはずです）");
 }
 
 class HolidayFileKinds : public FolderTest {};

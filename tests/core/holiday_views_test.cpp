@@ -100,7 +100,8 @@ TEST(HolidayViews, SwitchedOffBuiltInEventsShowNoHolidayEither)
 
 TEST(HolidayViews, TheListFilesYearsAreShownAsItNamesThem)
 {
-    const HolidayCalendar calendar(ParseHolidayFile(Sj("見出し\r\n2025/1/1,元日\r\n2025/2/24,休日\r\n2025/11/23,勤労感謝の日\r\n")));
+    const HolidayCalendar calendar(ParseHolidayFile(
+        Sj("見出し\r\n2025/1/1,元日\r\n2025/2/24,休日\r\n2025/11/23,勤労感謝の日\r\n2025/11/24,休日\r\n")));
     ViewFixture fx = Fixture(2025y / 2 / 24, true);
     fx.holidays = &calendar;
     EXPECT_EQ(Texts(fx.TodayList()), std::vector<std::string>{"★★今日は休日です"});

@@ -173,7 +173,8 @@ private slots:
             FolderFixture folder;
             folder.WriteLines("Quendari.dat", {"@@/06/30 00 2 半年"});
             folder.WriteBytes("Quendari.ini", ini);
-            folder.WriteLines("syukujitsu.csv", {header, "2025/1/1,元日", "2025/1/13,成人式の日", "2025/11/23,勤労感謝の日"});
+            folder.WriteLines("syukujitsu.csv", {header, "2025/1/1,元日", "2025/1/13,成人式の日", "2025/11/23,勤労感謝の日",
+                                                "2025/11/24,休日"});
             TestProgram t(folder, 2025y / 1 / 13);
             t.program.mainForm->FormActivate();
             QCOMPARE(Shown(*t.program.mainForm), QStringList({Qu("★★今日は成人式の日です")}));

@@ -160,9 +160,16 @@ private:
             if (!has(1, 1))
                 return Refuse(firstLine, std::to_string(year) + " is not whole: no holiday on 1/1",
                               FullWidth(year) + Sj("年の祝日が欠けています（１月１日がありません）"));
-            if (!has(11, 23))
-                return Refuse(lastLine, std::to_string(year) + " is not whole: no holiday on 11/23",
-                              FullWidth(year) + Sj("年の祝日が欠けています（１１月２３日がありません）"));
+            // A list cut short at a line's end still ends before the year's last holiday
+            // (23 November, or the day off after it when it falls on a Sunday).
+            const year_month_day end = LawHolidays(year).back().date, listed = days->second.back().date;
+            if (sys_days{listed} < sys_days{end}) {
+                const std::string m = std::to_string(unsigned(end.month())), d = std::to_string(unsigned(end.day()));
+                MessageList unused;
+                return Refuse(lastLine, std::to_string(year) + " is not whole: it ends before " + m + "/" + d,
+                              FullWidth(year) + Sj("年の祝日が欠けています（") + ToFullWidthDigits(m, unused) + Sj("月") +
+                                  ToFullWidthDigits(d, unused) + Sj("日の分まであるはずです）"));
+            }
         }
         file_.years = std::move(held_);
         return file_;

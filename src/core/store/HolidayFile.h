@@ -17,8 +17,9 @@ inline constexpr std::string_view kHolidayFileName = "syukujitsu.csv";
 inline constexpr std::uint64_t kMaxHolidayFileBytes = std::uint64_t(1) << 20;
 
 // The file's bytes read as the list. Every year from its first to its last
-// must be whole: 1 January and 23 November, which every year has had since
-// 1949, both in it.
+// must be whole: from 1 January, which every year has had since 1949, to no
+// earlier than the last holiday the law gives the year (23 November, or the
+// day off after it).
 HolidayFile ParseHolidayFile(std::string_view bytes);
 
 // Reads the file at path (a regular file of a sane size); a missing file is
