@@ -333,7 +333,7 @@ void TMainForm::Start()
 ViewInputs TMainForm::Inputs() const
 {
     const AppState& s = program_.state;
-    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_};
+    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_, &s.holidays};
 }
 
 void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
@@ -360,6 +360,11 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
         if (!Timer1->isActive()) Timer1->start();  // a restart would reset the blink phase
     }
     if (building == ViewMode::Today && setUp) setUp->MirrorSettings();
+    // A holiday list that cannot be used is told once a run, not at every rebuild.
+    if (view.holidayNotice && !holidayNoticeShown_) {
+        messages.push_back(*view.holidayNotice);
+        holidayNoticeShown_ = true;
+    }
     messages.insert(messages.end(), view.messages.begin(), view.messages.end());
     for (const auto& m : messages) program_.dialogs.Inform(m);
     // Closing a box hands the focus back to this window; that is not the user coming back.

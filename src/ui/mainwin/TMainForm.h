@@ -129,6 +129,7 @@ private:
     ChatterRandom chatter_;    // the same fixed seed at every start
     bool appJustActivated_ = false;
     QElapsedTimer messagesClosed_;
+    bool holidayNoticeShown_ = false;  // the holiday list file's problem was told
     bool frameCorrected_ = false;
     bool endsProgram_ = false;      // set by Start(): closing then ends the program
     bool closing_ = false;          // inside FormCloseQuery

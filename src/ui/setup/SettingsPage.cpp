@@ -44,6 +44,7 @@ const Option kOptions[] = {
     {&TSetUpForm::FixCheckBox, "内蔵している行事データを使わない", &Settings::ONEVENT},
     {&TSetUpForm::BioCheckBox, "バイオリズムのマークを表示する", &Settings::BIODISP},
     {&TSetUpForm::MsgCheckBox, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG},
+    {&TSetUpForm::HolCheckBox, "祝日を現在の法律で表示する", &Settings::HOLIDAY},
 };
 
 // Lines separated by a carriage return alone, as the message box expects them.
@@ -111,6 +112,7 @@ void TSetUpForm::BuildSettingsPage()
     checks->setContentsMargins(6, 2, 6, 2);
     for (const Option& o : kOptions) {
         auto* check = new QCheckBox(Qu(o.caption), GroupBox2);
+        check->setAccessibleName(Qu(o.caption));
         checks->addWidget(check);
         this->*o.control = check;
         // Every option takes effect in memory at once; the file changes only on save.

@@ -154,6 +154,7 @@ void TSetUpForm::MirrorSettings()
     FixCheckBox->setChecked(s.ONEVENT);
     BioCheckBox->setChecked(s.BIODISP);
     MsgCheckBox->setChecked(s.DSPMESG);
+    HolCheckBox->setChecked(s.HOLIDAY);
     // The modes take effect the next time each control gets the focus.
     SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
     SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);

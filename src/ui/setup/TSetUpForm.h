@@ -148,6 +148,7 @@ public:
     QCheckBox* FixCheckBox;
     QCheckBox* BioCheckBox;
     QCheckBox* MsgCheckBox;
+    QCheckBox* HolCheckBox;  // HOLIDAY: the law's holidays in place of the table's
     QGroupBox* MsgRadioGroup;
     QButtonGroup* MsgRadioButtons;
     QPushButton* FontButton;
