@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   strace
+  dbus-daemon dbus-session-bus-common
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 # What a screen reader sees, for tests/a11y/atspi_names.sh.

@@ -58,6 +58,7 @@ FNTSIZE=11
 FNTCOLR=clBlack
 FNTSTYL=0
 HOLIDAY=0
+NOTIFY=0
 EOF2
 
 # --- a hand-edited file: what each odd value means -------------------------------------

@@ -107,6 +107,7 @@ private slots:
             {f->BioCheckBox, &Settings::BIODISP, "バイオリズムのマークを表示する"},
             {f->MsgCheckBox, &Settings::DSPMESG, "メッセージでフレンドリー（笑）にする"},
             {f->HolCheckBox, &Settings::HOLIDAY, "祝日を現在の法律で表示する"},
+            {f->NtfCheckBox, &Settings::NOTIFY, "起動時と日付が変わった時にデスクトップ通知を出す"},
         };
         int lastTop = -1;
         for (const auto& c : checks) {
@@ -215,6 +216,31 @@ private slots:
         p.settings().HOLIDAY = false;
         f->MirrorSettings();
         QVERIFY(!f->HolCheckBox->isChecked());
+    }
+
+    void theNotificationOptionFollowsTheHolidayOptionAndIsSavedLikeTheOthers()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.ini", {"[INIT]", "NOTIFY=1"});
+        Page p(folder);
+        TSetUpForm* f = p.form;
+        QCOMPARE(f->NtfCheckBox->accessibleName(), Qu("起動時と日付が変わった時にデスクトップ通知を出す"));
+        QVERIFY(f->NtfCheckBox->isChecked());  // as the file has it
+
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->HolCheckBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->HolCheckBox, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->NtfCheckBox);
+        QTest::keyClick(f->NtfCheckBox, Qt::Key_Space);
+        QVERIFY(!p.settings().NOTIFY);
+
+        p.t.dialogs.answers = {Answer::Cancel};
+        QVERIFY(!f->close());
+        QCOMPARE(p.t.dialogs.questions, std::vector<std::string>{kAsk});
+        f->SaveSpeedButton->click();
+        QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("\r\nNOTIFY=0\r\n")));
+        QVERIFY(f->close());
     }
 
     void saveReportsSuccessAndFailure()

@@ -1,6 +1,6 @@
 #pragma once
-// The start-up day and its tags: computed once when the program starts and
-// never refreshed, so a run left open past midnight keeps its start-up day.
+// The day the views are built for and its tags: computed when the program
+// starts and again whenever the date changes while it runs.
 #include <chrono>
 #include <string>
 

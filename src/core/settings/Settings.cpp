@@ -77,6 +77,7 @@ const Key kKeys[] = {
     {"FNTSTYL", FontStyle{}, Writer::SettingsPage, true},
     // Added after the others, so a file gains it at its end and keeps their order.
     {"HOLIDAY", &Settings::HOLIDAY, Writer::SettingsPage, true},
+    {"NOTIFY", &Settings::NOTIFY, Writer::SettingsPage, true},
 };
 
 template <class... F>

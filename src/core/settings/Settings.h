@@ -70,6 +70,7 @@ struct Settings {
     int FNTSTYL = 0;                          // kFont* bits
 
     bool HOLIDAY = false;  // show the national holidays as the law has them today
+    bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
 
     bool operator==(const Settings&) const = default;
 };

@@ -22,6 +22,14 @@ void FillBuiltInEvents(AppState& state)
     state.holidays = LoadHolidayCalendar(state.paths.folder);
 }
 
+void MoveToDay(AppState& state, std::chrono::year_month_day day)
+{
+    const bool otherYear = state.today.date.year() != day.year();
+    state.today = MakeToday(day);
+    // A table left empty at start (the events switched off then) stays empty for the run.
+    if (otherYear && IsFilled(state.builtIns)) state.builtIns = LoadBuiltInEvents(int(day.year()));
+}
+
 std::optional<std::string> LoadSchedule(AppState& state)
 {
     auto read = ReadTextLines(state.paths.data);

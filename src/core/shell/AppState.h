@@ -42,6 +42,11 @@ void PrepareStartup(AppState& state, std::chrono::year_month_day today, const st
 // holiday list file beside the program for the law's holidays.
 void FillBuiltInEvents(AppState& state);
 
+// The date changed while the program runs (midnight, a wake from sleep, the
+// clock set): the day and its tags move to it, and a table of built-in events
+// in use is filled again for a new year, whose movable rows differ.
+void MoveToDay(AppState& state, std::chrono::year_month_day day);
+
 // Loads the data file into the store (sorted); an absent file gives an empty
 // store. Returns the system's error text when the file exists but cannot be read.
 std::optional<std::string> LoadSchedule(AppState& state);

@@ -22,6 +22,8 @@ class FixedClock : public Clock {
 public:
     explicit FixedClock(LocalTime now) : now_(now) {}
     LocalTime Now() const override { return now_; }
+    // Tests move it to fake midnight, a wake from sleep or a clock set by hand.
+    void Set(LocalTime now) { now_ = now; }
 
 private:
     LocalTime now_;

@@ -160,6 +160,12 @@ void TMsgForm::FormCreate()
         for (QLabel* hidden : {BioPImage, BioSImage, BioIImage, TitleLabel}) hidden->setVisible(false);
         return;
     }
+    ShowBiorhythm();
+}
+
+void TMsgForm::ShowBiorhythm()
+{
+    const AppState& state = program_.state;
     const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
     for (size_t i = 0; i < readings.size(); ++i) SetMark(i, readings[i].mark);
 }

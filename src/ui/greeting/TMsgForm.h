@@ -40,6 +40,8 @@ public:
     QPixmap MarkPicture(BioMark mark) const;
     // Shows the mark of cycle 0..2 (physical, emotional, intellectual) with its meaning in words.
     void SetMark(size_t cycle, BioMark mark);
+    // The three marks of the day the program shows (at creation, and again on a new day).
+    void ShowBiorhythm();
 
     QFrame* BackPanel;
     QLabel* MsgLabel;

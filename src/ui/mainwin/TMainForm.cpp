@@ -395,6 +395,12 @@ void TMainForm::RefreshMainView()
     if (!WeekButton->isEnabled()) WeekButtonClick();
 }
 
+void TMainForm::ShowNewDay()
+{
+    // Before the first activation there is no view yet; that activation builds it.
+    if (!program_.state.firstActivation) RefreshMainView();
+}
+
 void TMainForm::MainImageClick()
 {
     program_.dialogs.Inform(Sj("     週間表示にした時、日付の後につく記号の意味\r"
@@ -421,6 +427,7 @@ void TMainForm::FormActivate()
     AppState& state = program_.state;
     if (state.firstActivation) {
         ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
+        program_.NotifyDay();  // before the greeting, which waits for the user
         if (program_.msgForm) program_.msgForm->ShowStartupGreeting();
         state.firstActivation = false;
     }

@@ -34,6 +34,8 @@ public:
 
     // Rebuilds whichever view is shown.
     void RefreshMainView();
+    // The date changed while the program runs: the view shown is built for the new day.
+    void ShowNewDay();
 
     // Event handlers, public so that tests can drive them as the user would.
     void TodayButtonClick();

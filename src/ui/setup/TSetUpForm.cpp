@@ -143,6 +143,8 @@ void TSetUpForm::SetPictureChoosers()
     program_.state.settings.GIRLWEK = week;
 }
 
+void TSetUpForm::NewDay() { editor_.todayText = program_.state.today.text; }
+
 void TSetUpForm::MirrorSettings()
 {
     const Settings s = program_.state.settings;
@@ -155,6 +157,7 @@ void TSetUpForm::MirrorSettings()
     BioCheckBox->setChecked(s.BIODISP);
     MsgCheckBox->setChecked(s.DSPMESG);
     HolCheckBox->setChecked(s.HOLIDAY);
+    NtfCheckBox->setChecked(s.NOTIFY);
     // The modes take effect the next time each control gets the focus.
     SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
     SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);

@@ -47,6 +47,9 @@ public:
     // Today's view sets the controls of the settings page from the settings.
     void SetPictureChoosers();
     void MirrorSettings();
+    // The date changed while the program runs: a new standard entry takes the
+    // new year; what is being typed stays as it is.
+    void NewDay();
 
     // The store changed as a whole (loaded): redraw the list.
     void ScheduleReset();
@@ -149,6 +152,7 @@ public:
     QCheckBox* BioCheckBox;
     QCheckBox* MsgCheckBox;
     QCheckBox* HolCheckBox;  // HOLIDAY: the law's holidays in place of the table's
+    QCheckBox* NtfCheckBox;  // NOTIFY: a desktop notification at start and on each new day
     QGroupBox* MsgRadioGroup;
     QButtonGroup* MsgRadioButtons;
     QPushButton* FontButton;

@@ -1,6 +1,8 @@
 #include "ui/shell/Program.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDebug>
 #include <QIcon>
 #include <QDialog>
 
@@ -8,8 +10,10 @@
 
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
+#include "core/eval/DayNotification.h"
 #include "core/shell/InstanceGuard.h"
 #include "core/shell/ProgramFolder.h"
+#include "notify/DesktopNotifier.h"
 #include "ui/dialogs/TBirthDayForm.h"
 #include "ui/dialogs/TEditForm.h"
 #include "ui/dialogs/THideSchForm.h"
@@ -21,8 +25,10 @@
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Accessibility.h"
+#include "ui/shell/DayWatch.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
+#include "ui/shell/QtText.h"
 
 // The pictures are compiled into the window library, which a static link
 // does not register by itself.
@@ -42,6 +48,8 @@ Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
 
 Program::~Program()
 {
+    dayWatch.reset();
+    notifier_.reset();
     // Reverse order of creation; the main window goes last.
     delete restoreForm;
     delete hideSchForm;
@@ -72,6 +80,59 @@ TRestoreForm& Program::RestoreForm()
 {
     if (!restoreForm) restoreForm = new TRestoreForm(*this);
     return *restoreForm;
+}
+
+void Program::StartDayWatch(const QDBusConnection& sleepBus)
+{
+    dayWatch = std::make_unique<DayWatch>(
+        clock, [this] { return state.today.date; }, [this](std::chrono::year_month_day day) { return MoveToNewDay(day); });
+    dayWatch->Start(sleepBus);
+}
+
+bool Program::MoveToNewDay(std::chrono::year_month_day day)
+{
+    if (QApplication::activeModalWidget()) return false;
+    MoveToDay(state, day);
+    if (setUpForm) setUpForm->NewDay();
+    if (msgForm) msgForm->ShowBiorhythm();
+    if (mainForm) mainForm->ShowNewDay();
+    // Before the first activation the day is told with the first view.
+    if (!state.firstActivation) NotifyDay();
+    return true;
+}
+
+void Program::NotifyDay()
+{
+    if (!state.settings.NOTIFY) return;
+    const std::vector<ViewRow> none;
+    const DayNotice notice = BuildDayNotification({state.schedule, state.today, state.settings, state.builtIns, clock, none, &state.holidays});
+    if (!notice.notification) return;  // nothing to tell
+    const NotificationText text{Qs(notice.notification->title), Qs(notice.notification->body), true};
+    // Nothing fails for want of a notification service: it is only said.
+    Notifier().Show(text, [](std::optional<QString> failure) {
+        if (failure) qWarning().noquote() << "quendaris: no desktop notification:" << *failure;
+    });
+}
+
+DesktopNotifier& Program::Notifier()
+{
+    if (!notifier_) UseNotifier(std::make_unique<DesktopNotifier>());
+    return *notifier_;
+}
+
+void Program::UseNotifier(std::unique_ptr<DesktopNotifier> sender)
+{
+    notifier_ = std::move(sender);
+    QObject::connect(notifier_.get(), &DesktopNotifier::ActionInvoked, [this] { RaiseMainWindow(); });
+}
+
+void Program::RaiseMainWindow()
+{
+    if (!mainForm) return;
+    mainForm->setWindowState(mainForm->windowState() & ~Qt::WindowMinimized);
+    mainForm->show();
+    mainForm->raise();
+    mainForm->activateWindow();
 }
 
 namespace {
@@ -139,6 +200,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     Program program(dialogs, clock, paths.folder);
     program.CreateForms();
     program.mainForm->Start();
+    program.StartDayWatch(QDBusConnection::systemBus());
     return app.exec();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The running program: the shared state, the injected services and the eight
 // windows, created in their fixed order.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/shell/Clock.h"
 
 class QDialog;
+class QDBusConnection;
 
 namespace quendaris {
 
@@ -23,6 +25,8 @@ class TPrinterForm;
 class THideSchForm;
 class TRestoreForm;
 class PrinterChooser;
+class DayWatch;
+class DesktopNotifier;
 struct EditResult;
 
 struct StartOptions {
@@ -50,6 +54,21 @@ public:
     // The dialog that restores deleted entries, made when first needed.
     TRestoreForm& RestoreForm();
 
+    // Watches for the date to change while the program runs; a wake from
+    // sleep is heard on sleepBus (the system bus, where logind is).
+    void StartDayWatch(const QDBusConnection& sleepBus);
+    // The date changed: every window moves to the new day. False while a
+    // question is open, which was asked of the old day; the watch tries again.
+    bool MoveToNewDay(std::chrono::year_month_day day);
+    // With NOTIFY on, today's view in short as a desktop notification.
+    void NotifyDay();
+    // The desktop notifications' sender, made on the session bus when first needed.
+    DesktopNotifier& Notifier();
+    // Puts a sender of the tests' choosing in its place.
+    void UseNotifier(std::unique_ptr<DesktopNotifier> sender);
+    // The user chose a notification's action: the main window comes to the front.
+    void RaiseMainWindow();
+
     AppState state;
     Dialogs& dialogs;
     const Clock& clock;
@@ -67,6 +86,10 @@ public:
     TPrinterForm* printerForm = nullptr;
     THideSchForm* hideSchForm = nullptr;
     TRestoreForm* restoreForm = nullptr;  // not one of the eight made at start-up
+    std::unique_ptr<DayWatch> dayWatch;
+
+private:
+    std::unique_ptr<DesktopNotifier> notifier_;
 };
 
 // The process entry: single instance, application set-up, windows, message loop.
