@@ -29,6 +29,8 @@ public:
     void Show(const NotificationText& text, std::function<void(std::optional<QString>)> done = {});
     // The same, waiting for the answer in an event loop of its own.
     std::optional<QString> ShowAndWait(const NotificationText& text);
+    // The id the service gave the notification shown last; 0 before the first.
+    uint LastShown() const { return lastId_; }
 
     static constexpr const char* kService = "org.freedesktop.Notifications";
     static constexpr const char* kPath = "/org/freedesktop/Notifications";

@@ -208,7 +208,7 @@ private slots:
         TSetUpForm* setUp = t->program.setUpForm;
         setUp->ShowPage(0);
         setUp->SpeedButtonUCClick();
-        QTest::keyClicks(setUp->InputEdit, Qu("書きかけ"));
+        QTest::keyClicks(setUp->InputEdit, QStringLiteral("half typed"));
 
         t->program.StartDayWatch(*bus_->connection);
         QVERIFY(t->program.dayWatch->MidnightIn() > 0 && t->program.dayWatch->MidnightIn() <= 1000);
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(r["replaces"], stub.Records()[0]["id"]);  // yesterday's notification gives way
         // The past-entries question at closing reads the new day.
         QCOMPARE(CountPastEntries(t->program.state.schedule, t->program.state.today), std::vector<std::string>{Sj("24/05/08 00 1 歯医者")});
-        QCOMPARE(setUp->InputEdit->text(), Qu("書きかけ"));
+        QCOMPARE(setUp->InputEdit->text(), QStringLiteral("half typed"));
         QCOMPARE(setUp->YearEdit->text(), QStringLiteral("24"));
         // Armed again for the next midnight.
         QVERIFY(t->program.dayWatch->MidnightIn() > 23 * 3600 * 1000);
@@ -233,13 +233,13 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/09 00 1 会議", "24/05/17 00 1 旅行の準備"});
+        folder.WriteLines("Quendari.dat", {"24/05/09 00 1 会議", "24/05/17 00 1 旅行の準備", "@@/@@/10 00 3 月例会"});
         Options(folder, true);
         auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 22));
         TMainForm* f = t->program.mainForm;
         f->FormActivate();
         f->WeekButtonClick();
-        QCOMPARE(Shown(*f), (QStringList{Qu("[2024/05/09木曜]◇ 会議")}));
+        QCOMPARE(Shown(*f), (QStringList{Qu("[2024/05/09木曜]◇ 会議"), Qu("[2024/05/10金曜]◎ 月例会")}));
         t->program.StartDayWatch(*bus_->connection);
 
         // Asleep from 22:00 until two days later: the midnight timer has not fired, logind says the machine woke.
@@ -295,6 +295,8 @@ private slots:
         f->showMinimized();
         QVERIFY(f->isMinimized());
 
+        // The service's answer reached the program: the notification is known as its own.
+        QVERIFY(QTest::qWaitFor([&] { return t->program.Notifier().LastShown() != 0; }, 5000));
         const uint id = stub.Records()[0]["id"].toUInt() + (ours ? 0 : 1);
         stub.Call(*bus_, "Invoke", {QVariant::fromValue(id), key});
         if (ours) {
