@@ -107,7 +107,7 @@ private slots:
             {f->BioCheckBox, &Settings::BIODISP, "バイオリズムのマークを表示する"},
             {f->MsgCheckBox, &Settings::DSPMESG, "メッセージでフレンドリー（笑）にする"},
             {f->HolCheckBox, &Settings::HOLIDAY, "祝日を現在の法律で表示する"},
-            {f->NtfCheckBox, &Settings::NOTIFY, "起動時と日付が変わった時にデスクトップ通知を出す"},
+            {f->NtfCheckBox, &Settings::NOTIFY, "起動時と日付が変わった時に通知する"},
         };
         int lastTop = -1;
         for (const auto& c : checks) {
@@ -224,7 +224,7 @@ private slots:
         folder.WriteLines("Quendari.ini", {"[INIT]", "NOTIFY=1"});
         Page p(folder);
         TSetUpForm* f = p.form;
-        QCOMPARE(f->NtfCheckBox->accessibleName(), Qu("起動時と日付が変わった時にデスクトップ通知を出す"));
+        QCOMPARE(f->NtfCheckBox->accessibleName(), Qu("起動時と日付が変わった時に通知する"));
         QVERIFY(f->NtfCheckBox->isChecked());  // as the file has it
 
         f->activateWindow();

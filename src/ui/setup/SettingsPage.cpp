@@ -45,7 +45,7 @@ const Option kOptions[] = {
     {&TSetUpForm::BioCheckBox, "バイオリズムのマークを表示する", &Settings::BIODISP},
     {&TSetUpForm::MsgCheckBox, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG},
     {&TSetUpForm::HolCheckBox, "祝日を現在の法律で表示する", &Settings::HOLIDAY},
-    {&TSetUpForm::NtfCheckBox, "起動時と日付が変わった時にデスクトップ通知を出す", &Settings::NOTIFY},
+    {&TSetUpForm::NtfCheckBox, "起動時と日付が変わった時に通知する", &Settings::NOTIFY},
 };
 
 // Lines separated by a carriage return alone, as the message box expects them.
