@@ -12,6 +12,7 @@
 #include "core/eval/WeekView.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/LinesModel.h"
@@ -140,7 +141,7 @@ void TMainForm::BuildLayout()
     titleFont.setBold(true);
     titleFont.setItalic(true);
     Label2->setFont(titleFont);
-    Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    FixColours(Label2, kTextRed);
     Label3 = new QLabel(QStringLiteral("Version 1.0 for Linux"), Panel2);
     titleRow->addWidget(Label2);
     titleRow->addSpacing(8);
@@ -152,7 +153,7 @@ void TMainForm::BuildLayout()
     buttons->setSpacing(4);
     DelSpeedButton = FlatButton(Qu("完了(&C)"), Panel2);
     DelSpeedButton->setToolTip(Qu("予定を削除または隠蔽します"));
-    DelSpeedButton->setStyleSheet(QStringLiteral("QToolButton { color: rgb(255,0,0); } QToolButton:disabled { color: rgb(200,140,140); }"));
+    FixColours(DelSpeedButton, kTextRed);
     DelSpeedButton->setEnabled(false);
     TodayButton = new QPushButton(Qu("「今日」にする(&T)"), Panel2);
     WeekButton = new QPushButton(Qu("「週間」にする(&W)"), Panel2);
@@ -272,6 +273,7 @@ void TMainForm::PrepareStartup()
     SetOuterMinimumSize(this, kMinimumOuterSize);
     SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     ApplyListFont(MainListBox, state.settings);
+    FixListColours(MainListBox, ListTextColour(state.settings), Qt::white);  // today's view until told otherwise
 }
 
 void TMainForm::ShowTodayHeading()
@@ -339,7 +341,7 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
 
 void TMainForm::TodayButtonClick()
 {
-    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: white; }"));
+    FixListColours(MainListBox, ListTextColour(program_.state.settings), Qt::white);
     ShowTodayHeading();
     ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
     DelSpeedButton->setEnabled(false);
@@ -348,8 +350,7 @@ void TMainForm::TodayButtonClick()
 
 void TMainForm::WeekButtonClick()
 {
-    const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
-    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: %1; }").arg(infoBk.name()));
+    FixListColours(MainListBox, ListTextColour(program_.state.settings), kInfoBackground);
     ApplyView(BuildWeekList(Inputs()), ViewMode::Week);
     DelSpeedButton->setEnabled(false);
     HidePlusPanel();
