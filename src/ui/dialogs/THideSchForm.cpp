@@ -61,6 +61,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     HideListBox->installEventFilter(this);
 
     setFixedSize(500, 300);
+    GrowToContents(this);
 }
 
 void THideSchForm::SetLines(std::vector<std::string> lines)

@@ -62,6 +62,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
 
     setFixedSize(480, 300);
+    GrowToContents(this);
 }
 
 PastEntriesChoice TListForm::Ask(const std::vector<std::string>& lines, const std::string& question)

@@ -120,6 +120,9 @@ void TMsgForm::BuildLayout()
     TitleLabel->setFont(Face("ＭＳ ゴシック", 13, true));
     Label2 = Caption("Biorhythm", kBlue, QRect(216, 122, 121, 23), this);
     Label2->setFont(Face("Courier New", 20, true));
+    // "今日の" reaches 3 pixels into the caption below it, whose light face would cut it.
+    FixColours(TitleLabel, Qt::black);
+    TitleLabel->raise();
 
     HighImage = Mark(":/marks/High.svg");
     LowImage = Mark(":/marks/Low.svg");
@@ -130,18 +133,18 @@ void TMsgForm::BuildLayout()
 void TMsgForm::FormCreate()
 {
     const AppState& state = program_.state;
-    // Placed once from where the main window opens; it does not follow the main window later.
-    if (program_.mainForm) move(program_.mainForm->pos() + QPoint(220, 180));
-
     if (!state.settings.BIODISP) {
         const QMargins frame = FrameMargins(this);
         setFixedSize(kClientSize.width(), kOuterHeightWithoutMarks - frame.top() - frame.bottom());
         for (QLabel* hidden : {BioPImage, BioSImage, BioIImage, TitleLabel}) hidden->setVisible(false);
-        return;
+    } else {
+        const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
+        const std::array<QLabel*, 3> images{BioPImage, BioSImage, BioIImage};
+        for (size_t i = 0; i < images.size(); ++i) images[i]->setPixmap(MarkPicture(readings[i].mark));
     }
-    const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
-    const std::array<QLabel*, 3> images{BioPImage, BioSImage, BioIImage};
-    for (size_t i = 0; i < images.size(); ++i) images[i]->setPixmap(MarkPicture(readings[i].mark));
+    // Placed once from where the main window opens, wholly on the screen; it
+    // does not follow the main window later.
+    if (program_.mainForm) MoveOnScreen(this, program_.mainForm->pos() + QPoint(220, 180));
 }
 
 QPixmap TMsgForm::MarkPicture(BioMark mark) const

@@ -125,6 +125,8 @@ void TMainForm::BuildLayout()
     AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     left->addLayout(small);
     left->addStretch(1);
+    // Wider where a larger font needs it for the button under the picture.
+    Panel1->setFixedWidth(std::max(177, left->sizeHint().width()));
     outer->addWidget(Panel1);
 
     // Right: title, buttons, date bar and the list.
@@ -266,11 +268,17 @@ void TMainForm::ApplyBlink(Blink blink)
     if (blink == Blink::Off) InpeiSpeedButton->setIcon(InpeiOffImage);
 }
 
+QSize TMainForm::MinimumOuterSize() const
+{
+    // The design's smallest size, or more where a larger desktop font needs it.
+    return kMinimumOuterSize.expandedTo(minimumSizeHint().grownBy(FrameMargins(this)));
+}
+
 void TMainForm::PrepareStartup()
 {
     AppState& state = program_.state;
     quendaris::PrepareStartup(state, DateOf(program_.clock.Now()), program_.folder);
-    SetOuterMinimumSize(this, kMinimumOuterSize);
+    SetOuterMinimumSize(this, MinimumOuterSize());
     SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     ApplyListFont(MainListBox, state.settings);
     FixListColours(MainListBox, ListTextColour(state.settings), Qt::white);  // today's view until told otherwise
@@ -408,6 +416,15 @@ bool TMainForm::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void TMainForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // The window has no maximize box, but a window manager may maximize a
+    // sizable window all the same (openbox offers it on every one): undone.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == MainImage && e->type() == QEvent::MouseButtonRelease) {
@@ -445,7 +462,7 @@ void TMainForm::showEvent(QShowEvent* e)
     QTimer::singleShot(50, this, [this] {
         const Settings& s = program_.state.settings;
         const QPoint corner = frameGeometry().topLeft();
-        SetOuterMinimumSize(this, kMinimumOuterSize);
+        SetOuterMinimumSize(this, MinimumOuterSize());
         SetOuterSize(this, s.HSIZE00, s.VSIZE00);
         move(corner);
     });
