@@ -17,6 +17,8 @@ packages=(
   strace
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
+# What a screen reader sees, for tests/a11y/atspi_names.sh.
+[ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 [ "${WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 [ "${WITH_BENCH:-0}" = 1 ] && packages+=(remind)
 

@@ -49,7 +49,10 @@ struct CliContext {
     // the file exists but cannot be read.
     std::optional<int> ReadScheduleForViews();
     // What the views read, once ReadScheduleForViews has run.
-    ViewInputs ViewsInputs() const { return {scheduleLines, state.today, state.settings, state.builtIns, *clock, noRows}; }
+    ViewInputs ViewsInputs() const
+    {
+        return {scheduleLines, state.today, state.settings, state.builtIns, *clock, noRows, &state.holidays};
+    }
     FileLines scheduleLines;
     std::vector<ViewRow> noRows;  // a terminal shows no earlier list
 

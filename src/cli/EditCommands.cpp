@@ -197,8 +197,9 @@ std::vector<ViewRow> TodayRows(CliContext& ctx)
     AppState& state = ctx.state;
     FillBuiltInEvents(state);
     const std::vector<ViewRow> previous;
-    ViewResult view = BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous});
-    PrintMessages(view.messages);
+    ViewResult view =
+        BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous, &state.holidays});
+    PrintMessages(AllMessages(view));
     return std::move(view.rows);
 }
 

@@ -48,8 +48,9 @@ int RunGreeting(CliContext& ctx)
         out += ToUtf8(BiorhythmCycles()[i].name) + ' ' + std::to_string(readings[i].day) + ' ' + MarkWord(shown) + '\n';
     }
     WriteOut(out);
-    PrintMessages(view.messages);
-    return view.messages.empty() ? 0 : 1;
+    const std::vector<std::string> messages = AllMessages(view);
+    PrintMessages(messages);
+    return messages.empty() ? 0 : 1;
 }
 
 const RegisterCommand kGreeting{{"greeting", 30,

@@ -22,7 +22,7 @@ int RunPrint(CliContext& ctx)
     AppState& state = ctx.state;
     if (auto rc = ctx.ReadScheduleForViews()) return *rc;
     const ViewResult view = BuildTodayList(ctx.ViewsInputs());
-    std::vector<std::string> messages = view.messages;
+    std::vector<std::string> messages = AllMessages(view);
     if (auto nothing = NothingToPrint(view.rows)) {
         messages.push_back(*nothing);
         PrintMessages(messages);

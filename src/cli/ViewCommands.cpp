@@ -9,6 +9,7 @@
 #include "core/eval/TodayView.h"
 #include "core/eval/WeekView.h"
 #include "core/store/FileLines.h"
+#include "core/store/HolidayFile.h"
 #include "core/store/ScheduleList.h"
 
 namespace quendaris::cli {
@@ -30,6 +31,10 @@ int RunCheck(CliContext& ctx)
         check.Add(line);
         for (const auto& problem : LineProblems(line)) problems += "Quendari.dat:" + std::to_string(i + 1) + ": " + problem + '\n';
     });
+    // The holiday list beside the program: one that cannot be used leaves the computed days in its place.
+    const HolidayFile holidays = ReadHolidayFile(ctx.state.paths.folder + std::string(kHolidayFileName));
+    if (const auto& p = holidays.problem)
+        problems += std::string(kHolidayFileName) + (p->line ? ":" + std::to_string(p->line) : "") + ": " + p->reason + '\n';
     std::cerr << problems;
     std::cout << "hidden: " << check.hidden << '\n';
     return problems.empty() ? 0 : 1;
@@ -71,13 +76,15 @@ int RunView(CliContext& ctx)
         }
     }
     flush();
-    PrintMessages(view.messages);
-    return view.messages.empty() ? 0 : 1;
+    const std::vector<std::string> messages = AllMessages(view);
+    PrintMessages(messages);
+    return messages.empty() ? 0 : 1;
 }
 
 const RegisterCommand kCheck{{"check", 10,
-                              "  check             check every line of Quendari.dat: problems go to stderr as\n"
-                              "                    \"Quendari.dat:LINE: reason\", \"hidden: N\" to stdout\n",
+                              "  check             check every line of Quendari.dat, and the holiday list\n"
+                              "                    syukujitsu.csv when there is one: problems go to stderr as\n"
+                              "                    \"FILE:LINE: reason\", \"hidden: N\" to stdout\n",
                               &RunCheck}};
 const RegisterCommand kToday{{"today", 20, "  today             print today's view, one displayed line per line\n", &RunView}};
 const RegisterCommand kWeek{{"week", 21, "  week              print the week view, one displayed line per line\n", &RunView}};

@@ -13,6 +13,11 @@ if ! command -v strace >/dev/null; then
     echo "strace is missing (scripts/install-deps.sh installs it)" >&2
     exit 2
 fi
+# A machine that forbids tracing (a container without ptrace) cannot run these checks at all.
+if ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "SKIPPED: strace cannot trace processes here (ptrace is not permitted)" >&2
+    exit 77
+fi
 
 AT=(--date 2024-05-08 --time 09:05)
 # On a sanitizer build: LeakSanitizer cannot work under ptrace, and would fail every run under strace.

@@ -57,6 +57,7 @@ FNTNAME=ＭＳ Ｐゴシック
 FNTSIZE=11
 FNTCOLR=clBlack
 FNTSTYL=0
+HOLIDAY=0
 EOF2
 
 # --- a hand-edited file: what each odd value means -------------------------------------

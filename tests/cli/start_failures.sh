@@ -18,6 +18,11 @@ if ! command -v strace >/dev/null; then
     echo "strace is missing (scripts/install-deps.sh installs it)" >&2
     exit 2
 fi
+# A machine that forbids tracing (a container without ptrace) cannot run these checks at all.
+if ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "SKIPPED: strace cannot trace processes here (ptrace is not permitted)" >&2
+    exit 77
+fi
 # On a sanitizer build: LeakSanitizer cannot work under ptrace, and would fail every run under strace.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The converter comes from the C library's module folder, not from one set here.

@@ -66,6 +66,7 @@ struct ViewFixture {
     std::optional<LocalTime> now;  // the clock; 09:00 of the start-up day unless set
     Settings settings {};
     bool builtIns = false;  // the table of the start-up year, else an empty one
+    const HolidayCalendar* holidays = nullptr;  // the law's holidays; nothing: the computed ones
     std::vector<ViewRow> previous;
 
     ScheduleList Schedule() const
@@ -81,7 +82,7 @@ struct ViewFixture {
         BuiltInEvents table;
         if (builtIns) table = LoadBuiltInEvents(int(today.year()));
         const FixedClock clock(now ? *now : MakeLocalTime(today, 9));
-        const ViewInputs in {schedule, t, settings, table, clock, previous};
+        const ViewInputs in {schedule, t, settings, table, clock, previous, holidays};
         return build(in);
     }
 

@@ -9,4 +9,9 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
     echo "usage: $0 /path/to/quendaris-cli [--full]" >&2
     exit 2
 fi
+# A machine that forbids tracing (a container without ptrace) cannot run these checks at all.
+if ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "SKIPPED: strace cannot trace processes here (ptrace is not permitted)" >&2
+    exit 77
+fi
 exec /usr/bin/python3 "$(cd "$(dirname "$0")" && pwd)/fault_sweep.py" "$@"

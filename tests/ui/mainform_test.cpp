@@ -165,6 +165,44 @@ private slots:
         QVERIFY(!f->WeekButton->isEnabled());
     }
 
+    void theLawsHolidaysComeFromTheListBesideTheProgramAndABadOneIsToldOnce()
+    {
+        const char* const header = "国民の祝日・休日月日,国民の祝日・休日名称";
+        const std::string ini = "[INIT]\r\nHOLIDAY=1\r\nDSPMESG=0\r\n";
+        {
+            FolderFixture folder;
+            folder.WriteLines("Quendari.dat", {"@@/06/30 00 2 半年"});
+            folder.WriteBytes("Quendari.ini", ini);
+            folder.WriteLines("syukujitsu.csv", {header, "2025/1/1,元日", "2025/1/13,成人式の日", "2025/11/23,勤労感謝の日",
+                                                "2025/11/24,休日"});
+            TestProgram t(folder, 2025y / 1 / 13);
+            t.program.mainForm->FormActivate();
+            QCOMPARE(Shown(*t.program.mainForm), QStringList({Qu("★★今日は成人式の日です")}));
+            QVERIFY(t.dialogs.informs.empty());
+        }
+
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"@@/06/30 00 2 半年"});
+        folder.WriteBytes("Quendari.ini", ini);
+        folder.WriteLines("syukujitsu.csv", {header, "2025/1/13 成人の日"});
+        TestProgram t(folder, 2025y / 1 / 13);
+        TMainForm* f = t.program.mainForm;
+        f->FormActivate();
+        QCOMPARE(Shown(*f), QStringList({Qu("★★今日は成人の日です")}));
+        const std::vector<std::string> told = {
+            "祝日の一覧ファイル syukujitsu.csv の２行目：「年/月/日,名称」の形ではありません\r祝日は計算で求めたものを表示します。"};
+        QCOMPARE(t.dialogs.informs, told);
+        QTest::mouseClick(f->WeekButton, Qt::LeftButton);
+        QTest::mouseClick(f->TodayButton, Qt::LeftButton);
+        QCOMPARE(t.dialogs.informs, told);  // once a run
+
+        // Switched off on the settings page: the table's own rows at the next rebuild.
+        QVERIFY(t.program.setUpForm->HolCheckBox->isChecked());
+        t.program.setUpForm->HolCheckBox->click();
+        f->RefreshMainView();
+        QCOMPARE(Shown(*f), QStringList());
+    }
+
     void todaysViewSetsTheInputMethodModesOfTheSetupWindow()
     {
         FolderFixture folder;

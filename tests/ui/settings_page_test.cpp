@@ -106,6 +106,7 @@ private slots:
             {f->FixCheckBox, &Settings::ONEVENT, "内蔵している行事データを使わない"},
             {f->BioCheckBox, &Settings::BIODISP, "バイオリズムのマークを表示する"},
             {f->MsgCheckBox, &Settings::DSPMESG, "メッセージでフレンドリー（笑）にする"},
+            {f->HolCheckBox, &Settings::HOLIDAY, "祝日を現在の法律で表示する"},
         };
         int lastTop = -1;
         for (const auto& c : checks) {
@@ -185,6 +186,35 @@ private slots:
         p.settings().VIEWEDT = "/usr/bin/true";
         QVERIFY(f->close());
         QCOMPARE(asked.size(), size_t(3));
+    }
+
+    void theHolidayOptionIsReachedByKeyboardAndSavedLikeTheOthers()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        TSetUpForm* f = p.form;
+        QCOMPARE(f->HolCheckBox->accessibleName(), Qu("祝日を現在の法律で表示する"));
+        QVERIFY(!f->HolCheckBox->isChecked());
+
+        // Next after the other options in the Tab order; Space switches it.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->MsgCheckBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->MsgCheckBox, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->HolCheckBox);
+        QTest::keyClick(f->HolCheckBox, Qt::Key_Space);
+        QVERIFY(p.settings().HOLIDAY);
+
+        // Compared by the close question, written by the save, shown again from the settings.
+        p.t.dialogs.answers = {Answer::Cancel};
+        QVERIFY(!f->close());
+        QCOMPARE(p.t.dialogs.questions, std::vector<std::string>{kAsk});
+        f->SaveSpeedButton->click();
+        QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("\r\nHOLIDAY=1\r\n")));
+        QVERIFY(f->close());
+        p.settings().HOLIDAY = false;
+        f->MirrorSettings();
+        QVERIFY(!f->HolCheckBox->isChecked());
     }
 
     void saveReportsSuccessAndFailure()

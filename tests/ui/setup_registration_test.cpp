@@ -82,7 +82,9 @@ private slots:
         folder.WriteLines("Quendari.dat", kSchedule);
         TestProgram t(folder, 2024y / 5 / 8);
         TSetUpForm* s = t.program.setUpForm;
-        QCOMPARE(s->size(), QSize(556, 387));
+        // 556 x 387, or taller where the pages need more room than that (the settings page's nine options do).
+        QCOMPARE(s->size(), QSize(556, 387).expandedTo(s->minimumSizeHint()));
+        QCOMPARE(s->width(), 556);
         QCOMPARE(s->PageControl1->tabText(0), Qu("  スケジュールの追加・編集・削除をする   "));
 
         const QList<QPair<QToolButton*, QString>> buttons = {

@@ -7,6 +7,7 @@
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
 #include "core/eval/FileScan.h"
+#include "core/eval/LawHolidayRows.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -272,8 +273,16 @@ private:
     void AddBuiltInEventsToday()
     {
         const std::string_view monthDay = Columns(today_.text, 6, 10);
-        for (const auto& line : in_.builtIns)
+        // The law's holidays of the day come first and take the place of the table's national-holiday rows.
+        const bool law = ShowsLawHolidays(in_, int(today_.date.year()));
+        if (law)
+            for (const std::string& line : LawHolidayLines(in_, today_.date))
+                AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+        for (size_t row = 0; row < in_.builtIns.size(); ++row) {
+            const std::string& line = in_.builtIns[row];
+            if (law && IsNationalHolidayRow(row)) continue;
             if (!line.empty() && Columns(line, 4, 8) == monthDay) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
+        }
     }
 
     // Each section lists what it took in the order of TempListBox, the sorted
@@ -403,6 +412,8 @@ ViewResult BuildTodayList(const ViewInputs& in)
         if (!check.wellFormed) {
             result.messages.push_back(BadFormatMessage());
             result.rows = in.previous;
+        } else {
+            result.holidayNotice = HolidayNotice(in);  // only a view that lists the holidays tells of the list
         }
     }
     result.mode = ViewMode::Today;

@@ -11,6 +11,7 @@
 #include "core/shell/Clock.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/FileLines.h"
+#include "core/store/Holidays.h"
 #include "core/store/ScheduleList.h"
 
 namespace quendaris {
@@ -33,8 +34,14 @@ struct ViewResult {
     std::optional<bool> printEnabled;   // nothing leaves the print button as it is
     bool startBlink = false;            // hidden entries exist
     bool reloadPictureFiles = false;    // replace the pictures by A.bmp..F.bmp first
+    // The holiday list file could not be used for the law's holidays shown
+    // (CP932): the window says so once, the terminal with every view.
+    std::optional<std::string> holidayNotice;
     bool operator==(const ViewResult&) const = default;
 };
+
+// Everything a view has to say, in the order it is said: the holiday notice first.
+std::vector<std::string> AllMessages(const ViewResult& view);
 
 // The stored lines a view reads: the store in its own order (the window's,
 // which an edit can leave out of order until the next load), or a data
@@ -61,6 +68,7 @@ struct ViewInputs {
     const BuiltInEvents& builtIns;
     const Clock& clock;
     const std::vector<ViewRow>& previous;  // what the list holds now
+    const HolidayCalendar* holidays = nullptr;  // for the law's holidays; nothing: the computed days
 };
 
 // The date bar's colours under its white bold heading: a clear blue for

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
 #include "core/eval/FileScan.h"
+#include "core/eval/LawHolidayRows.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -159,11 +161,24 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
     const WeekRules rules(today, window);
     WeekScratch scratch(today);
 
+    std::deque<std::string> lawLines;  // the scratch list points into these
     if (!in.settings.ONEVENT) {
-        for (const auto& line : in.builtIns) {
+        for (size_t row = 0; row < in.builtIns.size(); ++row) {
+            const std::string& line = in.builtIns[row];
             if (line.find_first_not_of(' ') == std::string::npos) continue;
             auto d = DateInYear(int(today.date.year()), Columns(line, 4, 8));
-            if (d && window.Contains(*d)) scratch.Add(*d, &marks.builtIn, ColumnsFrom(line, 11));
+            if (!d || !window.Contains(*d)) continue;
+            if (IsNationalHolidayRow(row) && ShowsLawHolidays(in, int(d->year()))) continue;
+            scratch.Add(*d, &marks.builtIn, ColumnsFrom(line, 11));
+        }
+        // The law's holidays of each day of the window, by the day's own year.
+        for (int k = 0; k <= 7; ++k) {
+            const year_month_day d{sys_days{today.date} + days{k}};
+            if (!window.Contains(d) || !ShowsLawHolidays(in, int(d.year()))) continue;
+            for (std::string& line : LawHolidayLines(in, d)) {
+                lawLines.push_back(std::move(line));
+                scratch.Add(d, &marks.builtIn, ColumnsFrom(lawLines.back(), 11));
+            }
         }
     }
 
@@ -251,6 +266,7 @@ ViewResult BuildWeekList(const ViewInputs& in)
         if (in.settings.GIRLWEK >= 0 && in.settings.GIRLWEK <= 5) result.picture = in.settings.GIRLWEK;
         step = 2;
         FillWeekList(in, result.rows, result.messages);
+        result.holidayNotice = HolidayNotice(in);
         step = 3;
         result.mode = ViewMode::Week;
         step = 4;

@@ -75,6 +75,8 @@ const Key kKeys[] = {
     {"FNTSIZE", &Settings::FNTSIZE, Writer::SettingsPage, true},
     {"FNTCOLR", &Settings::FNTCOLR, Writer::SettingsPage, true},
     {"FNTSTYL", FontStyle{}, Writer::SettingsPage, true},
+    // Added after the others, so a file gains it at its end and keeps their order.
+    {"HOLIDAY", &Settings::HOLIDAY, Writer::SettingsPage, true},
 };
 
 template <class... F>

@@ -69,6 +69,8 @@ struct Settings {
     std::uint32_t FNTCOLR = 0;                // 00BBGGRR; 0 is clBlack
     int FNTSTYL = 0;                          // kFont* bits
 
+    bool HOLIDAY = false;  // show the national holidays as the law has them today
+
     bool operator==(const Settings&) const = default;
 };
 

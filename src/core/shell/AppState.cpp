@@ -1,6 +1,7 @@
 #include "core/shell/AppState.h"
 
 #include "core/store/DataFile.h"
+#include "core/store/HolidayFile.h"
 
 namespace quendaris {
 
@@ -16,7 +17,9 @@ void PrepareStartup(AppState& state, std::chrono::year_month_day today, const st
 
 void FillBuiltInEvents(AppState& state)
 {
-    if (!state.settings.ONEVENT) state.builtIns = LoadBuiltInEvents(int(state.today.date.year()));
+    if (state.settings.ONEVENT) return;
+    state.builtIns = LoadBuiltInEvents(int(state.today.date.year()));
+    state.holidays = LoadHolidayCalendar(state.paths.folder);
 }
 
 std::optional<std::string> LoadSchedule(AppState& state)

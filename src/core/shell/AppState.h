@@ -9,6 +9,7 @@
 #include "core/shell/Clock.h"
 #include "core/shell/ProgramFolder.h"
 #include "core/store/BuiltInEvents.h"
+#include "core/store/Holidays.h"
 #include "core/store/ScheduleList.h"
 #include "core/store/UndoHistory.h"
 
@@ -21,6 +22,7 @@ struct AppState {
     ScheduleList schedule;
     UndoHistory undo;  // the changes of this session, shared by both windows
     BuiltInEvents builtIns {};
+    HolidayCalendar holidays;  // the law's holidays, the list file's years in place of the computed ones
     bool firstActivation = true;
     bool hiddenBlinkOn = false;
     // Set when the data file exists but could not be read: the store then
@@ -36,7 +38,8 @@ struct AppState {
 // and the settings file when it exists. Leaves the store alone.
 void PrepareStartup(AppState& state, std::chrono::year_month_day today, const std::string& folder);
 
-// Fills the built-in events unless they are switched off.
+// Fills the built-in events unless they are switched off, and reads the
+// holiday list file beside the program for the law's holidays.
 void FillBuiltInEvents(AppState& state);
 
 // Loads the data file into the store (sorted); an absent file gives an empty

@@ -1,5 +1,7 @@
 #include "core/store/BuiltInEvents.h"
 
+#include <algorithm>
+
 #include "core/common/Sjis.h"
 
 namespace quendaris {
@@ -49,7 +51,21 @@ std::string EventLine(const char* monthDay, const std::string& text)
     return "@@/" + std::string(monthDay) + " 00 2 " + text;
 }
 
+// 元日, 成人の日, 建国記念の日, みどりの日, 憲法記念日, 国民の休日, こどもの日,
+// 海の記念日, 敬老の日, 秋分, 体育の日, 文化の日, 勤労感謝の日, 天皇誕生日.
+constexpr size_t kNationalRows[] = {0, 3, 7, 21, 23, 24, 25, 37, 44, 45, 46, 51, 54, 60};
+
 }  // namespace
+
+bool IsNationalHolidayRow(size_t row)
+{
+    return std::find(std::begin(kNationalRows), std::end(kNationalRows), row) != std::end(kNationalRows);
+}
+
+bool IsFilled(const BuiltInEvents& table)
+{
+    return std::any_of(table.begin(), table.end(), [](const std::string& row) { return !row.empty(); });
+}
 
 BuiltInEvents LoadBuiltInEvents(int year)
 {

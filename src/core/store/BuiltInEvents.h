@@ -12,4 +12,11 @@ using BuiltInEvents = std::array<std::string, 65>;  // all rows empty when switc
 // turn into warnings outside the years this table knows.
 BuiltInEvents LoadBuiltInEvents(int year);
 
+// The rows of national holidays (元日, 成人の日 ... 天皇誕生日), 0-based: the
+// rows that give way to the law's holidays when those are shown instead.
+bool IsNationalHolidayRow(size_t row);
+
+// False for the empty table of a start with the built-in events switched off.
+bool IsFilled(const BuiltInEvents& table);
+
 }  // namespace quendaris

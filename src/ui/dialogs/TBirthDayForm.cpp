@@ -8,6 +8,7 @@
 #include "core/settings/Settings.h"
 #include "ui/shell/CloseQuestion.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -55,6 +56,8 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
     OkSpeedButton = new QPushButton(Qu("設定保存"), this);
     SpeedButton1 = new QPushButton(Qu("閉じる"), this);
     for (auto* b : {OkSpeedButton, SpeedButton1}) b->setAutoDefault(false);
+    Label2->setBuddy(BirthdayEdit);  // the box is read by the label beside it
+    BirthdayEdit->setAccessibleDescription(Qu("96/08/05 のような形式"));
     row->addWidget(Label2);
     row->addWidget(BirthdayEdit, 1);
     row->addWidget(OkSpeedButton);
@@ -69,6 +72,7 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
     connect(OkSpeedButton, &QPushButton::clicked, this, &TBirthDayForm::OkSpeedButtonClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TBirthDayForm::SpeedButton1Click);
     GrowToContents(this);
+    PressFocusedButtonWithEnter(this);
 }
 
 void TBirthDayForm::showEvent(QShowEvent* e)

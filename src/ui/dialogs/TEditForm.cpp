@@ -10,6 +10,7 @@
 #include "core/common/Sjis.h"
 #include "core/settings/Settings.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -57,6 +58,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setVerticalSpacing(4);
     EditEdit = new QLineEdit(this);
+    EditEdit->setAccessibleName(Qu("閲覧用エディタのパス"));
     EditButton = new QPushButton(Qu("参照(&B)"), this);
     SaveButton = new QPushButton(Qu("設定登録(&R)"), this);
     CansButton = new QPushButton(Qu("閉じる(&C)"), this);
@@ -77,6 +79,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     connect(SaveButton, &QPushButton::clicked, this, &TEditForm::SaveButtonClick);
     connect(CansButton, &QPushButton::clicked, this, &TEditForm::CansButtonClick);
     GrowToContents(this);
+    PressFocusedButtonWithEnter(this);
     FormCreate();
 }
 

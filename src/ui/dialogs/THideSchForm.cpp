@@ -10,6 +10,7 @@
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -32,6 +33,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     HideListBox = MakeLinesView(this, "HideListBox", model_, true);
     FixListColours(HideListBox, Qt::black, kYellow);
     HideListBox->setModel(model_);
+    HideListBox->setAccessibleName(Qu("隠されている予定"));
     layout->addWidget(HideListBox, 1);
 
     Label1 = new QLabel(Qu("編集画面に移動した後、選択されている該当データをクリックすることで「解除」ボタンや「削除」ボタンが有効になります"),
@@ -59,6 +61,8 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     HideListBox->viewport()->installEventFilter(this);
     // So does Enter; and the arrow keys choose a line even when there is only one.
     HideListBox->installEventFilter(this);
+    ChooseLineWithFirstKey(HideListBox);
+    PressFocusedButtonWithEnter(this);
 
     setFixedSize(500, 300);
     GrowToContents(this);
@@ -94,15 +98,6 @@ bool THideSchForm::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             HideListBoxDblClick();
-            return true;
-        }
-        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-                           key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-        QItemSelectionModel* selection = HideListBox->selectionModel();
-        if (moves && !selection->hasSelection() && model_->rowCount() > 0) {
-            // The first key press chooses the line the focus frame is on (the first one when none).
-            const QModelIndex current = HideListBox->currentIndex();
-            selection->setCurrentIndex(current.isValid() ? current : model_->index(0, 0), QItemSelectionModel::ClearAndSelect);
             return true;
         }
     }

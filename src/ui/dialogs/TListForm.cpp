@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -17,7 +18,8 @@ QToolButton* FlatButton(const QString& text, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
+    FrameWhenFocused(b);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(28);
     return b;
@@ -39,6 +41,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
 
     model_ = new LinesModel(lines_, this);
     LastListBox = MakeLinesView(this, "LastListBox", model_, true);
+    LastListBox->setAccessibleName(Qu("過ぎた予定"));
     layout->addWidget(LastListBox, 1);
 
     WarnPanel = new QLabel(this);
@@ -60,6 +63,8 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     connect(DelSpeedButton, &QToolButton::clicked, this, &TListForm::DelSpeedButtonClick);
     connect(NoSpeedButton, &QToolButton::clicked, this, &TListForm::NoSpeedButtonClick);
     connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
+    // Enter presses only the button with the focus: none is a default, so Enter in the list deletes nothing.
+    PressFocusedButtonWithEnter(this);
 
     setFixedSize(480, 300);
     GrowToContents(this);

@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "core/setup/HistoryViewer.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -74,6 +75,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     connect(RestoreListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TRestoreForm::ChoiceChanged);
     connect(RestoreButton, &QPushButton::clicked, this, &TRestoreForm::RestoreButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &TRestoreForm::CloseButtonClick);
+    PressFocusedButtonWithEnter(this);
     FilterEdit->installEventFilter(this);
     RestoreListBox->installEventFilter(this);
     RestoreListBox->viewport()->installEventFilter(this);

@@ -59,6 +59,26 @@ QLabel* Caption(const char* text, QColor colour, const QRect& place, QWidget* pa
     return label;
 }
 
+// What a biorhythm face says, for a listener: a word after the cycle's name,
+// and a sentence around it.
+struct MarkWords {
+    const char* word;
+    const char* before;
+    const char* after;
+};
+
+MarkWords WordsFor(BioMark mark)
+{
+    switch (mark) {
+    case BioMark::High: return {"好調", "", "のリズムは周期の高調期にあります"};
+    case BioMark::Low: return {"不調", "", "のリズムは周期の低調期にあります"};
+    case BioMark::Critical: return {"要注意", "", "のリズムが切り替わる要注意日です"};
+    case BioMark::Question: return {"不明", "誕生日が分からないため、", "のリズムは不明です"};
+    case BioMark::Empty: break;
+    }
+    return {"記号なし", "今日が誕生日のため、", "の記号はありません"};
+}
+
 }  // namespace
 
 TMsgForm::TMsgForm(Program& program) : QDialog(nullptr), program_(program)
@@ -139,12 +159,23 @@ void TMsgForm::FormCreate()
         for (QLabel* hidden : {BioPImage, BioSImage, BioIImage, TitleLabel}) hidden->setVisible(false);
     } else {
         const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
-        const std::array<QLabel*, 3> images{BioPImage, BioSImage, BioIImage};
-        for (size_t i = 0; i < images.size(); ++i) images[i]->setPixmap(MarkPicture(readings[i].mark));
+        for (size_t i = 0; i < readings.size(); ++i) SetMark(i, readings[i].mark);
     }
     // Placed once from where the main window opens, wholly on the screen; it
     // does not follow the main window later.
     if (program_.mainForm) MoveOnScreen(this, program_.mainForm->pos() + QPoint(220, 180));
+}
+
+void TMsgForm::SetMark(size_t cycle, BioMark mark)
+{
+    QLabel* const images[] = {BioPImage, BioSImage, BioIImage};
+    QLabel* image = images[cycle];
+    image->setPixmap(MarkPicture(mark));
+    // The face means something only to the eye: a screen reader hears it in words.
+    const QString name = Qs(BiorhythmCycles()[cycle].name);
+    const MarkWords words = WordsFor(mark);
+    image->setAccessibleName(name + QLatin1Char(' ') + Qu(words.word));
+    image->setAccessibleDescription(Qu(words.before) + name + Qu(words.after));
 }
 
 QPixmap TMsgForm::MarkPicture(BioMark mark) const

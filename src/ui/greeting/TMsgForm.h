@@ -38,6 +38,8 @@ public:
 
     // The picture of a mark; empty for BioMark::Empty.
     QPixmap MarkPicture(BioMark mark) const;
+    // Shows the mark of cycle 0..2 (physical, emotional, intellectual) with its meaning in words.
+    void SetMark(size_t cycle, BioMark mark);
 
     QFrame* BackPanel;
     QLabel* MsgLabel;

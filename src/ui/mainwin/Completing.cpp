@@ -6,8 +6,10 @@
 #include "ui/dialogs/THideSchForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
+#include "ui/shell/QtText.h"
 
 namespace quendaris {
 
@@ -45,6 +47,8 @@ void TMainForm::MainListBoxClick()
 
 void TMainForm::DelSpeedButtonClick()
 {
+    // Pressed from the keyboard, the focus goes back to the list for the next line.
+    const bool fromKeyboard = DelSpeedButton->hasFocus();
     const int row = SelectedRow();
     const std::string traced = row < 0 ? std::string() : TraceStoredLine(rows_, size_t(row), CurrentView());
     const CompleteResult result = CompleteEntry(program_.state, traced);
@@ -68,6 +72,7 @@ void TMainForm::DelSpeedButtonClick()
         program_.UndoStateChanged();
     }
     DelSpeedButton->setEnabled(false);
+    if (fromKeyboard) MainListBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::InpeiSpeedButtonClick()
@@ -80,6 +85,7 @@ void TMainForm::InpeiSpeedButtonClick()
 
 void TMainForm::Timer1Timer()
 {
+    DescribeHiddenEntries();
     if (!program_.state.hiddenBlinkOn) {
         // Whatever picture is shown stays; ending the blinking puts the grey one back.
         Timer1->stop();
@@ -87,6 +93,13 @@ void TMainForm::Timer1Timer()
     }
     InpeiSpeedButton->setIcon(blinkPhase_ ? InpeiOffImage : InpeiOnImage);
     blinkPhase_ = !blinkPhase_;
+}
+
+void TMainForm::DescribeHiddenEntries()
+{
+    // Every change of the blinking reaches the next tick, so the words follow it within half a second.
+    SetDescription(InpeiSpeedButton, program_.state.hiddenBlinkOn ? Qu("隠されている予定があります（赤く点滅中）")
+                                                                  : Qu("隠されている予定はありません"));
 }
 
 }  // namespace quendaris

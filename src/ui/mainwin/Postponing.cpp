@@ -2,6 +2,8 @@
 // entry that many days later.
 #include "core/mainwin/Postponing.h"
 
+#include <algorithm>
+
 #include "core/setup/Registration.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
@@ -25,6 +27,8 @@ void TMainForm::HidePlusPanel()
 
 void TMainForm::PostponeSelected(int days)
 {
+    // Pressed from the keyboard, the focus goes back to the list, as the row goes.
+    const bool fromKeyboard = std::any_of(PlusSpeedButtons.begin(), PlusSpeedButtons.end(), [](QToolButton* b) { return b->hasFocus(); });
     // The setup window may have changed the store since the selection; the
     // rule then looks for the line again and never moves a different one.
     const PostponeResult result = PostponeEntry(program_.state, postpone_, days);
@@ -40,6 +44,7 @@ void TMainForm::PostponeSelected(int days)
         program_.UndoStateChanged();
     }
     HidePlusPanel();
+    if (fromKeyboard) MainListBox->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quendaris

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -13,8 +14,10 @@
 #include "ui/greeting/TMsgForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -46,7 +49,8 @@ QToolButton* FlatButton(const QString& text, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
+    FrameWhenFocused(b);
     return b;
 }
 
@@ -93,6 +97,9 @@ void TMainForm::BuildLayout()
     MainImage->setToolTip(Qu("こんにちは！"));
     MainImage->setCursor(Qt::PointingHandCursor);
     MainImage->installEventFilter(this);
+    // Tab reaches the picture too; Enter or Space shows the legend as a click does.
+    MainImage->setFocusPolicy(Qt::TabFocus);
+    FrameWhenFocused(MainImage);
     pictureBox->addWidget(MainImage);
     left->addWidget(Panel3, 0, Qt::AlignHCenter);
 
@@ -195,6 +202,7 @@ void TMainForm::BuildLayout()
         b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
                                         "QToolButton:hover { border-color: white; }"
                                         "QToolButton:pressed { background-color: rgba(255,255,255,90); }"));
+        FrameWhenFocused(b, Qt::white);  // on the bar's colour
         b->setVisible(false);
         onBar->addWidget(b);
         PlusSpeedButtons[size_t(i)] = b;
@@ -203,9 +211,27 @@ void TMainForm::BuildLayout()
 
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
-    MainListBox->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+    // In the Tab order, and the window opens with it, so the arrow keys choose a line at once.
+    MainListBox->setFocusPolicy(Qt::StrongFocus);
+    ChooseLineWithFirstKey(MainListBox);
+    MainListBox->setFocus();
     right->addWidget(MainListBox, 1);
     outer->addWidget(Panel2, 1);
+
+    // Reading order: the picture's column top to bottom, then the right side.
+    std::vector<QWidget*> chain{MainImage,    RegSpeedButton, PrintSpeedButton, InpeiSpeedButton, UndoSpeedButton, RedoSpeedButton,
+                                SpeedButton1, DelSpeedButton, TodayButton,      WeekButton,       OkButton};
+    chain.insert(chain.end(), PlusSpeedButtons.begin(), PlusSpeedButtons.end());
+    chain.push_back(MainListBox);
+    SetTabChain(chain);
+    PressFocusedButtonWithEnter(this);
+    CloseWithEscape(this);
+    // What a screen reader hears of the controls that show no caption. The
+    // picture's hint is its chatter; a listener hears what it is and does instead.
+    MainImage->setAccessibleName(Qu("少女の絵"));
+    MainImage->setAccessibleDescription(Qu("クリックすると、週間表示の記号の意味を表示します"));
+    MainListBox->setAccessibleName(Qu("今日の予定"));
+    DescribeHiddenEntries();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -298,6 +324,8 @@ void TMainForm::SetHeading(const std::string& text, Rgb colour)
     BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }").arg(background));
     DateLabel->setStyleSheet(QStringLiteral("#DateLabel { %1 color: white; font-weight: bold; }").arg(background));
     DateLabel->setText(Qs(text));
+    // The heading says which day or week the list holds; the postpone row may hide it.
+    SetDescription(MainListBox, Qs(text));
 }
 
 void TMainForm::Start()
@@ -315,7 +343,7 @@ void TMainForm::Start()
 ViewInputs TMainForm::Inputs() const
 {
     const AppState& s = program_.state;
-    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_};
+    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_, &s.holidays};
 }
 
 void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
@@ -334,6 +362,7 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
     if (view.mode) {
         TodayButton->setEnabled(*view.mode == ViewMode::Week);
         WeekButton->setEnabled(*view.mode == ViewMode::Today);
+        SetName(MainListBox, *view.mode == ViewMode::Today ? Qu("今日の予定") : Qu("週間の予定"));
     }
     if (view.printEnabled) PrintSpeedButton->setEnabled(*view.printEnabled);
     if (view.startBlink) {
@@ -341,6 +370,11 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
         if (!Timer1->isActive()) Timer1->start();  // a restart would reset the blink phase
     }
     if (building == ViewMode::Today && setUp) setUp->MirrorSettings();
+    // A holiday list that cannot be used is told once a run, not at every rebuild.
+    if (view.holidayNotice && !holidayNoticeShown_) {
+        messages.push_back(*view.holidayNotice);
+        holidayNoticeShown_ = true;
+    }
     messages.insert(messages.end(), view.messages.begin(), view.messages.end());
     for (const auto& m : messages) program_.dialogs.Inform(m);
     // Closing a box hands the focus back to this window; that is not the user coming back.
@@ -430,6 +464,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     if (watched == MainImage && e->type() == QEvent::MouseButtonRelease) {
         MainImageClick();
         return true;
+    }
+    if (watched == MainImage && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MainImageClick();
+            return true;
+        }
     }
     // Another of our windows became active first: the program's activation was not ours.
     if (e->type() == QEvent::WindowActivate && watched != this && watched->isWidgetType() &&

@@ -68,6 +68,8 @@ public:
     // The hidden-entries button after a change: starts the blinking, or shows
     // the resting picture once nothing is hidden.
     void ApplyBlink(Blink blink);
+    // Tells a screen reader what the blinking tells the eye: whether anything is hidden.
+    void DescribeHiddenEntries();
 
     // MainListBox's texts with, at the same index, HeadListBox's 14-byte headers.
     const std::vector<ViewRow>& Rows() const { return rows_; }
@@ -129,6 +131,7 @@ private:
     ChatterRandom chatter_;    // the same fixed seed at every start
     bool appJustActivated_ = false;
     QElapsedTimer messagesClosed_;
+    bool holidayNoticeShown_ = false;  // the holiday list file's problem was told
     bool frameCorrected_ = false;
     bool endsProgram_ = false;      // set by Start(): closing then ends the program
     bool closing_ = false;          // inside FormCloseQuery

@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -62,6 +63,9 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     LeftSpcPanel = ValuePanel(QRect(152, 34, 37, 21), this);
     UpSpcScrollBar = MarginBar(QRect(200, 14, 112, 13), this);
     LeftSpcScrollBar = MarginBar(QRect(200, 40, 112, 13), this);
+    // Each bar is read by the label of its row.
+    Label1->setBuddy(UpSpcScrollBar);
+    Label2->setBuddy(LeftSpcScrollBar);
     TimeCheckBox = new QCheckBox(Qu("タイムチャート欄を印刷する"), this);
     TimeCheckBox->setGeometry(12, 70, 173, 21);
     MemoCheckBox = new QCheckBox(Qu("メモ欄を印刷する"), this);
@@ -80,6 +84,7 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     connect(SaveButton, &QPushButton::clicked, this, &TPrinterForm::SaveButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &TPrinterForm::CloseButtonClick);
     GrowToContents(this);
+    PressFocusedButtonWithEnter(this);
 }
 
 void TPrinterForm::Open()

@@ -2,12 +2,14 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 #include "core/settings/ColourText.h"
 #include "core/settings/Settings.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
@@ -36,6 +38,11 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     FontPart->setWindowFlags(Qt::Widget);
     FontPart->setSizeGripEnabled(false);
+    // Qt's part closes itself on Escape, or on Enter in its lists, which would
+    // leave this dialog empty: it answers for the whole dialog instead. Enter
+    // in its boxes, which it leaves alone, means OK too.
+    connect(FontPart, &QDialog::finished, this, &QDialog::done);
+    FontPart->installEventFilter(this);
     layout->addWidget(FontPart);
 
     QFont font(InstalledFace(current.face));
@@ -47,13 +54,14 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     FontPart->setCurrentFont(font);
     initialFamily_ = FontPart->currentFont().family();
     last_ = FontPart->currentFont();
+    NameListsByTheirLabels(FontPart);  // Qt's chooser leaves its lists unnamed
 
     auto* extras = new QHBoxLayout;
     BoldCheckBox = new QCheckBox(Qu("太字(&B)"), this);
     ItalicCheckBox = new QCheckBox(Qu("斜体(&T)"), this);
     BoldCheckBox->setChecked(current.style & kFontBold);
     ItalicCheckBox->setChecked(current.style & kFontItalic);
-    ColourComboBox = new QComboBox(this);
+    ColourComboBox = new NamedComboBox(Qu("色"), this);
     for (std::size_t i = 0; i < kPlainColours.size(); ++i)
         ColourComboBox->addItem(Swatch(kPlainColours[i].value), Qu(kColourCaptions[i]), QVariant::fromValue(kPlainColours[i].value));
     int at = ColourComboBox->findData(QVariant::fromValue(current.colour));
@@ -88,6 +96,19 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+bool FontColourDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == FontPart && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 FontChoice FontColourDialog::Choice() const

@@ -37,6 +37,9 @@ public:
     QCheckBox* ItalicCheckBox;
     QComboBox* ColourComboBox;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     FontChoice initial_;
     QString initialFamily_;  // the family the dialog showed at first

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QTimer>
@@ -16,7 +17,9 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/ImeMode.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -24,6 +27,8 @@
 
 namespace quendaris {
 namespace {
+
+const QString kRowInUse = QString::fromUtf8("使用中：この行のボタンで指定します");
 
 // Events of the page's own controls, handed to one function.
 class EventHook : public QObject {
@@ -40,7 +45,7 @@ QToolButton* SpeedButton(const char* caption, QWidget* parent, bool toggle = fal
     auto* b = new QToolButton(parent);
     b->setText(Qu(caption));
     b->setCheckable(toggle);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons take no focus, so Enter stays with the boxes
+    b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus in the box it was in
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }
@@ -127,6 +132,13 @@ void TSetUpForm::BuildRegistrationPage()
     auto* preLabel = new QLabel(Qu("日前から表示"), TabSheet1);
     preLabel->setToolTip(Qu("入力範囲は０日から2０日まで"));
     dates->addWidget(preLabel);
+    // Each box is read by the label after it, as the eye reads the row.
+    YearEdit->setAccessibleName(Qu("年"));
+    MonthEdit->setAccessibleName(Qu("月"));
+    DayEdit->setAccessibleName(Qu("日"));
+    PreEdit->setAccessibleName(Qu("日前から表示"));
+    YearEdit->setAccessibleDescription(Qu("西暦の下２桁"));
+    PreEdit->setAccessibleDescription(Qu("入力範囲は０日から2０日まで"));
     dates->addStretch(1);
     InitSpeedButton = SpeedButton("入力中断(&B)", TabSheet1);
     SpeedButtonPeriod = SpeedButton("期間形式(&P)", TabSheet1);
@@ -149,8 +161,10 @@ void TSetUpForm::BuildRegistrationPage()
     nthRow->addWidget(SelWeekLabel, 1);
     weekRow->addWidget(WeekLabel, 1);
     const char* const nths[] = {"1", "2", "3", "4", "5", "最後"};
+    const char* const nthWords[] = {"1回目", "2回目", "3回目", "4回目", "5回目", "最後の回"};
     for (int i = 0; i < 6; ++i) {
         auto* b = SpeedButton(nths[i], Panel4, true);
+        b->setAccessibleDescription(Qu(nthWords[i]));
         b->setFixedWidth(i == 5 ? 46 : 30);
         nthRow->addWidget(b);
         SelSpeedButtons[size_t(i)] = b;
@@ -158,6 +172,7 @@ void TSetUpForm::BuildRegistrationPage()
     const char* const days[] = {"日", "月", "火", "水", "木", "金", "土"};
     for (int i = 0; i < 7; ++i) {
         auto* b = SpeedButton(days[i], Panel4, true);
+        b->setAccessibleDescription(Qu(days[i]) + Qu("曜日"));
         b->setFixedWidth(30);
         if (i == 0) FixColours(b, kTextRed);
         if (i == 6) FixColours(b, kBlue);
@@ -171,12 +186,14 @@ void TSetUpForm::BuildRegistrationPage()
     InputEdit = new ImeLineEdit(TabSheet1);
     InputEdit->setFont(QFont(Qu("ＭＳ ゴシック"), 11));
     SetImeMode(InputEdit, ImeMode::Open);
+    InputEdit->setAccessibleName(Qu("予定の内容"));
     page->addWidget(InputEdit);
 
     auto* bottom = new QHBoxLayout;
     model_ = new LinesModel(program_.state.schedule.Lines(), this);
     SchdListBox = MakeLinesView(TabSheet1, "SchdListBox", model_, true);
     SetImeMode(SchdListBox, ImeMode::Closed);
+    SchdListBox->setAccessibleName(Qu("登録されている予定"));
     bottom->addWidget(SchdListBox, 1);
 
     auto* column = new QVBoxLayout;
@@ -229,6 +246,8 @@ void TSetUpForm::BuildRegistrationPage()
     MaskEditPeriod->setFont(maskFont);
     FixColours(MaskEditPeriod, Qt::black, kYellow);
     SetImeMode(MaskEditPeriod, ImeMode::Closed);
+    MaskEditPeriod->setAccessibleName(Qu("開始日"));
+    MaskEditPeriod->setAccessibleDescription(Qu("入力例： 98/02/09"));
     SpeedButtonCans = SpeedButton("クリア", PanelPeriod);
     SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
     SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
@@ -300,13 +319,13 @@ void TSetUpForm::ConnectRegistrationPage()
     // Enter in the text box adds, whether or not "追加" is enabled.
     connect(InputEdit, &QLineEdit::returnPressed, this, &TSetUpForm::RegSpeedButtonClick);
 
-    // The keyboard moves the selection: that loads the line at once. The
-    // mouse loads on release, also a line that was highlighted already.
-    connect(SchdListBox->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
-        // Only a move that highlights: the view also sets a current row of its own when it gets the focus.
-        if (!showingEditor_ && !listMouseDown_ && now.isValid() && SchdListBox->selectionModel()->isSelected(now))
-            SchdListBoxClick(now.row());
+    // The keyboard moves the highlight: that loads the line at once, and the
+    // focus stays in the list. The mouse loads on release, also a line that
+    // was highlighted already; the editor's own highlighting loads nothing.
+    connect(SchdListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& chosen) {
+        if (!showingEditor_ && !listMouseDown_ && !chosen.indexes().isEmpty()) SchdListBoxKeyMove(chosen.indexes().first().row());
     });
+    ChooseLineWithFirstKey(SchdListBox);
     auto* hook = new EventHook(this, [this](QObject* watched, QEvent* e) {
         if (watched == SchdListBox->viewport()) {
             if (e->type() == QEvent::MouseButtonPress) listMouseDown_ = true;
@@ -321,6 +340,16 @@ void TSetUpForm::ConnectRegistrationPage()
         }
         if (watched == SchdListBox && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
             PlacePeriodPanel();
+            return false;
+        }
+        // Enter loads the line under the focus frame as a click does.
+        if (watched == SchdListBox && e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            const QModelIndex current = SchdListBox->currentIndex();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()) {
+                SchdListBoxClick(current.row());
+                return true;
+            }
             return false;
         }
         // The page's captions give Alt+C to both 循環「指」(&C) and 閉じる(&C). Qt
@@ -433,6 +462,9 @@ void TSetUpForm::ShowEditor()
         InputEdit->selectAll();
         editor_.selectInputText = false;
     }
+    // The labels' colour marks the rows the chosen kind uses; a listener is told in words.
+    SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
+    SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
 }
 
@@ -538,6 +570,15 @@ void TSetUpForm::SchdListBoxClick(int row)
 {
     if (row < 0) return;
     ApplyEdit(LoadEntry(editor_, program_.state, program_.dialogs, size_t(row)));
+}
+
+void TSetUpForm::SchdListBoxKeyMove(int row)
+{
+    if (row < 0) return;
+    EditResult result = LoadEntry(editor_, program_.state, program_.dialogs, size_t(row));
+    // Browsing: the kind's box would take the focus, but it stays in the list.
+    editor_.focusRequest.reset();
+    ApplyEdit(result);
 }
 
 void TSetUpForm::EditSpeedButtonClick() { ApplyEdit(ChangeEntry(editor_, program_.state, program_.dialogs)); }

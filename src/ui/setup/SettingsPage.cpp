@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -18,9 +17,11 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/CloseQuestion.h"
 #include "ui/shell/Colours.h"
 #include "ui/shell/Fonts.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -44,6 +45,7 @@ const Option kOptions[] = {
     {&TSetUpForm::FixCheckBox, "内蔵している行事データを使わない", &Settings::ONEVENT},
     {&TSetUpForm::BioCheckBox, "バイオリズムのマークを表示する", &Settings::BIODISP},
     {&TSetUpForm::MsgCheckBox, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG},
+    {&TSetUpForm::HolCheckBox, "祝日を現在の法律で表示する", &Settings::HOLIDAY},
 };
 
 // Lines separated by a carriage return alone, as the message box expects them.
@@ -56,23 +58,6 @@ const char* const kAboutText =
     "\r"
     "　　　2024年5月1日　旅野 ことり（霧ヶ丘町）\r"
     "　　　https://quendaris.example/";
-
-// "過去データの閲覧" reacts to the right mouse button as well as to a click.
-class RightPress : public QObject {
-public:
-    RightPress(QObject* parent, std::function<void()> onPress) : QObject(parent), onPress_(std::move(onPress)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-            onPress_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> onPress_;
-};
 
 QPushButton* AddButton(QGridLayout* grid, const char* caption, int row, int column, QWidget* parent)
 {
@@ -106,6 +91,7 @@ void TSetUpForm::BuildSettingsPage()
         image->setFixedSize(73, 85);
         image->setScaledContents(true);
         image->setToolTip(i < 3 ? Qu("クエンダリス") : QStringLiteral("zivodo"));
+        image->setAccessibleName(Qu("少女") + Qu(kLetters[i]) + Qu("の絵"));
         inFrame->addWidget(image);
         Images[size_t(i)] = image;
         pictures->addWidget(caption, 0, i, Qt::AlignHCenter);
@@ -127,6 +113,7 @@ void TSetUpForm::BuildSettingsPage()
     checks->setContentsMargins(6, 2, 6, 2);
     for (const Option& o : kOptions) {
         auto* check = new QCheckBox(Qu(o.caption), GroupBox2);
+        check->setAccessibleName(Qu(o.caption));
         checks->addWidget(check);
         this->*o.control = check;
         // Every option takes effect in memory at once; the file changes only on save.
@@ -147,12 +134,15 @@ void TSetUpForm::BuildSettingsPage()
     connect(MsgRadioButtons, &QButtonGroup::idToggled, this, [&settings](int id, bool on) {
         if (on) settings.USEMESG = id;
     });
+    TabToCheckedButton(MsgRadioButtons);
     left->addWidget(MsgRadioGroup);
 
     auto* choosers = new QHBoxLayout;
-    TodayComboBox = new QComboBox(TabSheet2);
-    WeekComboBox = new QComboBox(TabSheet2);
+    // Read by what they choose; the letter shown is their value.
+    TodayComboBox = new NamedComboBox(Qu("今日の少女"), TabSheet2);
+    WeekComboBox = new NamedComboBox(Qu("週間の少女"), TabSheet2);
     WeekComboBox->setEditable(true);
+    WeekComboBox->lineEdit()->setAccessibleName(Qu("週間の少女"));
     for (const char* l : kLetters) {
         TodayComboBox->addItem(Qu(l));
         WeekComboBox->addItem(Qu(l));
@@ -177,7 +167,7 @@ void TSetUpForm::BuildSettingsPage()
     SaveSpeedButton = AddButton(buttons, "設定保存(&R)", 2, 0, TabSheet2);
     SetCloseSpeedButton = AddButton(buttons, "閉じる(&C)", 2, 1, TabSheet2);
     HisButton->setToolTip(Qu("右クリックでエディタの登録"));
-    // In the history button's column and next to it in the Tab order: deleted entries put back from the history.
+    // In the history button's column: deleted entries put back from the history.
     RestoreButton = AddButton(buttons, "削除データの復元(&U)", 3, 1, TabSheet2);
     RestoreButton->setToolTip(Qu("履歴ファイルの行を選んで予定に戻す"));
     FixColours(SaveSpeedButton, kPurple);
@@ -204,7 +194,8 @@ void TSetUpForm::BuildSettingsPage()
     connect(SetCloseSpeedButton, &QPushButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
     connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
     connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
-    HisButton->installEventFilter(new RightPress(HisButton, [this] { HisButtonMouseDown(); }));
+    // "過去データの閲覧" reacts to the right mouse button (or the context-menu key) as well as to a click.
+    OnRightClick(HisButton, [this] { HisButtonMouseDown(); });
     connect(RestoreButton, &QPushButton::clicked, this, &TSetUpForm::RestoreButtonClick);
     connect(AboutSpeedButton, &QToolButton::clicked, this, &TSetUpForm::AboutSpeedButtonClick);
 }

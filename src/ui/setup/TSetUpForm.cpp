@@ -12,6 +12,7 @@
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/shell/Geometry.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
@@ -59,6 +60,7 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     layout->addWidget(PageControl1);
     BuildRegistrationPage();
     BuildSettingsPage();
+    SetKeyboardOrder();
     // The period panel lies over the entry list: the list is as wide as the panel's captions.
     SchdListBox->setMinimumWidth(PanelPeriod->minimumSizeHint().width());
     GrowToContents(this);
@@ -66,6 +68,25 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
 }
 
 TSetUpForm::~TSetUpForm() { delete registrationHook_; }
+
+void TSetUpForm::SetKeyboardOrder()
+{
+    // Reading order on each page; the period panel lies over the top of the list.
+    std::vector<QWidget*> chain{PageControl1->tabBar(), SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW,
+                                YearEdit, MonthEdit, DayEdit, PreEdit, InitSpeedButton, SpeedButtonPeriod};
+    chain.insert(chain.end(), SelSpeedButtons.begin(), SelSpeedButtons.end());
+    chain.insert(chain.end(), SpeedButtonWeeks.begin(), SpeedButtonWeeks.end());
+    chain.insert(chain.end(), {InputEdit, MaskEditPeriod, SpeedButtonCans, SpeedButtonClose, SchdListBox, RegSpeedButton, EditSpeedButton,
+                               DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
+    chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
+                               MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
+                               WeekComboBox, FontButton, PrinterButton, BirthButton, HisButton, SaveSpeedButton, SetCloseSpeedButton,
+                               RestoreButton, AboutSpeedButton});
+    SetTabChain(chain);
+    PressFocusedButtonWithEnter(this);
+    // Escape closes the window as its title bar does, asking about unsaved settings.
+    CloseWithEscape(this);
+}
 
 void TSetUpForm::ShowPictures()
 {
@@ -137,6 +158,7 @@ void TSetUpForm::MirrorSettings()
     FixCheckBox->setChecked(s.ONEVENT);
     BioCheckBox->setChecked(s.BIODISP);
     MsgCheckBox->setChecked(s.DSPMESG);
+    HolCheckBox->setChecked(s.HOLIDAY);
     // The modes take effect the next time each control gets the focus.
     SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
     SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);

@@ -69,6 +69,8 @@ public:
     void SpeedButtonWeek1Click(int weekday);  // weekday buttons 1..7, Sunday first
     void RegSpeedButtonClick();
     void SchdListBoxClick(int row);
+    // The keyboard moved the highlight to this row: loaded as by a click, the focus stays in the list.
+    void SchdListBoxKeyMove(int row);
     void EditSpeedButtonClick();
     void DelSpeedButtonClick();
     void HideSpeedButtonClick();
@@ -146,6 +148,7 @@ public:
     QCheckBox* FixCheckBox;
     QCheckBox* BioCheckBox;
     QCheckBox* MsgCheckBox;
+    QCheckBox* HolCheckBox;  // HOLIDAY: the law's holidays in place of the table's
     QGroupBox* MsgRadioGroup;
     QButtonGroup* MsgRadioButtons;
     QPushButton* FontButton;
@@ -168,6 +171,7 @@ private:
     void FormCreate();
     void BuildRegistrationPage();
     void BuildSettingsPage();
+    void SetKeyboardOrder();
     void ShowPictures();
     void ConnectRegistrationPage();
     void ShowEditor();  // shows the editor's state in the first page's controls

@@ -20,6 +20,7 @@
 #include "ui/print/PrinterChooser.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
 
@@ -55,6 +56,8 @@ Program::~Program()
 
 void Program::CreateForms()
 {
+    // Before any window exists, so every one is read with it.
+    InstallAccessibility();
     mainForm = new TMainForm(*this);
     setUpForm = new TSetUpForm(*this);
     msgForm = new TMsgForm(*this);

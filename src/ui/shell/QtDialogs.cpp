@@ -1,6 +1,7 @@
 #include "ui/shell/QtDialogs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "ui/shell/QtText.h"
@@ -14,6 +15,9 @@ int Show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButto
 {
     QMessageBox box(icon, kTitle, text, buttons, QApplication::activeWindow());
     box.setDefaultButton(def);
+    // The icon tells the kind of box; a screen reader hears it in words.
+    if (auto* picture = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        picture->setAccessibleName(icon == QMessageBox::Critical ? Qu("エラー") : icon == QMessageBox::Warning ? Qu("警告") : Qu("情報"));
     return box.exec();
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// Every window with the keyboard alone: buttons that Enter presses as Space
+// does, lists whose first arrow key chooses a line, Tab in reading order, and
+// Escape for the windows that are no dialogs.
+#include <QButtonGroup>
+#include <QListView>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace quendaris {
+
+// Enter and Return press whichever push or tool button of the window has the
+// focus, as Space does; only that button, so no window gets a default button
+// by it. Call once the window's buttons exist.
+void PressFocusedButtonWithEnter(QWidget* window);
+
+// The first arrow, Home, End or page key in a list where nothing is chosen
+// chooses the line under the focus frame (the first one when there is none),
+// so a list of one line can be chosen too; later keys move as usual.
+void ChooseLineWithFirstKey(QListView* list);
+
+// Escape closes the window as its title bar's close button does, through its
+// close event and whatever that asks.
+void CloseWithEscape(QWidget* window);
+
+// Tab into the group lands on its chosen button, not on its first one.
+void TabToCheckedButton(QButtonGroup* group);
+
+// A frame drawn over the widget's edge while it has the focus, for widgets
+// whose own look shows the focus faintly or not at all (flat buttons, the
+// picture). The palette's highlight colour unless another is given; a
+// second call changes the colour.
+void FrameWhenFocused(QWidget* widget, const QColor& colour = {});
+
+// Tab visits these in this order; Shift+Tab goes back.
+void SetTabChain(const std::vector<QWidget*>& widgets);
+
+// A press of the right mouse button on the widget runs `rightClick`; so do
+// the context-menu key and Shift+F10 while the widget has the focus.
+void OnRightClick(QWidget* widget, std::function<void()> rightClick);
+
+}  // namespace quendaris
