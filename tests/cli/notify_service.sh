@@ -94,9 +94,15 @@ quendaris-cli: nothing to tell for 2024/05/08
 EOF2
 
 # While the program runs it holds the lock for its whole run; its files are read as they stand.
-flock "$XDG_RUNTIME_DIR/QUENDARIS.lock" sleep 30 &
+# The subshell becomes the sleep holding the lock, so ending it ends the hold.
+(flock 9 && exec sleep 30) 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock" >/dev/null 2>&1 &
 HOLDER=$!
-for _ in $(seq 50); do grep -q ":$(stat -c %i "$XDG_RUNTIME_DIR/QUENDARIS.lock" 2>/dev/null) " /proc/locks 2>/dev/null && break; sleep 0.1; done
+held=no
+for _ in $(seq 50); do
+    if grep -q ":$(stat -c %i "$XDG_RUNTIME_DIR/QUENDARIS.lock" 2>/dev/null) " /proc/locks 2>/dev/null; then held=yes; break; fi
+    sleep 0.1
+done
+[ "$held" = yes ] || not_ok "notify: the lock was not taken for the test"
 run "$D" --date 2024-05-09 notify
 kill "$HOLDER"
 wait "$HOLDER" 2>/dev/null

@@ -115,12 +115,6 @@ void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text
     if (type == QtWarningMsg && text.startsWith(QLatin1String("quendaris"))) warnings << text;
 }
 
-// The built-in events are left out, so each day lists just the test's lines.
-void Options(const FolderFixture& folder, bool notify)
-{
-    folder.WriteLines("Quendari.ini", {"[INIT]", "ONEVENT=1", notify ? "NOTIFY=1" : "NOTIFY=0"});
-}
-
 QString Title(const char* date) { return Qu("今日（") + Qu(date) + Qu("）の予定です"); }
 
 }  // namespace
@@ -129,12 +123,18 @@ class NotifyTest : public QObject {
     Q_OBJECT
     std::unique_ptr<PrivateBus> bus_;
 
-    // A program on the given moment whose notifications go to the private bus.
-    std::unique_ptr<TestProgram> Start(const FolderFixture& folder, LocalTime now)
+    // A program with these entries on the given moment, NOTIFY as given and the
+    // built-in events left out, whose notifications go to the private bus; its
+    // first view built.
+    std::unique_ptr<TestProgram> Started(const FolderFixture& folder, const std::vector<std::string>& entries, LocalTime now,
+                                         bool notify = true)
     {
+        folder.WriteLines("Quendari.dat", entries);
+        folder.WriteLines("Quendari.ini", {"[INIT]", "ONEVENT=1", notify ? "NOTIFY=1" : "NOTIFY=0"});
         auto t = std::make_unique<TestProgram>(folder, DateOf(now));
         t->clock.Set(now);
         t->program.UseNotifier(std::make_unique<DesktopNotifier>(*bus_->connection));
+        t->program.mainForm->FormActivate();
         return t;
     }
 
@@ -153,10 +153,7 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者 & <検診>", "24/05/09 00 1 会議"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 8));
-        t->program.mainForm->FormActivate();
+        auto t = Started(folder, {"24/05/08 00 1 歯医者 & <検診>", "24/05/09 00 1 会議"}, MakeLocalTime(2024y / 5 / 8, 8));
         QVERIFY(stub.WaitForRecords(1));
         const auto r = stub.Records()[0];
         QCOMPARE(r["app"], QStringLiteral("QUENDARIS32"));
@@ -179,10 +176,7 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議"});
-        Options(folder, false);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 8));
-        t->program.mainForm->FormActivate();
+        auto t = Started(folder, {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議"}, MakeLocalTime(2024y / 5 / 8, 8), false);
         QVERIFY(t->program.MoveToNewDay(2024y / 5 / 9));
         // Switched on as its check box does: from then on a new day with something to tell is told.
         t->program.setUpForm->NtfCheckBox->click();
@@ -197,11 +191,9 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議", "@@/@@/W5 00 4 燃えるゴミ"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 23, 59) + seconds{59});
+        auto t = Started(folder, {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議", "@@/@@/W5 00 4 燃えるゴミ"},
+                         MakeLocalTime(2024y / 5 / 8, 23, 59) + seconds{59});
         TMainForm* f = t->program.mainForm;
-        f->FormActivate();
         QVERIFY(stub.WaitForRecords(1));
         QVERIFY(CountPastEntries(t->program.state.schedule, t->program.state.today).empty());
         // An entry being typed in the setup window.
@@ -233,11 +225,9 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/09 00 1 会議", "24/05/17 00 1 旅行の準備", "@@/@@/10 00 3 月例会"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 22));
+        auto t = Started(folder, {"24/05/09 00 1 会議", "24/05/17 00 1 旅行の準備", "@@/@@/10 00 3 月例会"},
+                         MakeLocalTime(2024y / 5 / 8, 22));
         TMainForm* f = t->program.mainForm;
-        f->FormActivate();
         f->WeekButtonClick();
         QCOMPARE(Shown(*f), (QStringList{Qu("[2024/05/09木曜]◇ 会議"), Qu("[2024/05/10金曜]◎ 月例会")}));
         t->program.StartDayWatch(*bus_->connection);
@@ -258,10 +248,7 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/09 00 1 会議"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 8));
-        t->program.mainForm->FormActivate();
+        auto t = Started(folder, {"24/05/09 00 1 会議"}, MakeLocalTime(2024y / 5 / 8, 8));
         QVERIFY(Shown(*t->program.mainForm).isEmpty());
         // The next day's notification is the first the service hears of.
         QVERIFY(t->program.MoveToNewDay(2024y / 5 / 9));
@@ -285,12 +272,9 @@ private slots:
         Stub stub(*bus_);
         QVERIFY(stub.ready);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 8));
+        auto t = Started(folder, {"24/05/08 00 1 歯医者"}, MakeLocalTime(2024y / 5 / 8, 8));
         TMainForm* f = t->program.mainForm;
         f->show();
-        f->FormActivate();
         QVERIFY(stub.WaitForRecords(1));
         f->showMinimized();
         QVERIFY(f->isMinimized());
@@ -313,10 +297,7 @@ private slots:
         warnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議"});
-        Options(folder, true);
-        auto t = Start(folder, MakeLocalTime(2024y / 5 / 8, 8));
-        t->program.mainForm->FormActivate();
+        auto t = Started(folder, {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議"}, MakeLocalTime(2024y / 5 / 8, 8));
         const QString said = QStringLiteral("quendaris: no desktop notification: no desktop notification service is running");
         const bool told = QTest::qWaitFor([&] { return !warnings.isEmpty(); }, 5000);
         qInstallMessageHandler(previous);
