@@ -49,8 +49,11 @@ QSize OuterSize(const QWidget* window)
     return window->size().grownBy(m);
 }
 
+bool WindowPositionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
 {
+    if (!WindowPositionsKnown()) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     const QSize outer = OuterSize(window);

@@ -17,6 +17,10 @@ void SetOuterSize(QWidget* window, int outerWidth, int outerHeight);
 void SetOuterMinimumSize(QWidget* window, QSize outer);
 QSize OuterSize(const QWidget* window);
 
+// Whether windows can be placed and their places read back: not on Wayland,
+// where the compositor places every window. Sizes work everywhere.
+bool WindowPositionsKnown();
+
 // Places the window's outer corner by the saved top and left (centred when unsaved or off-screen).
 void PlaceWindow(QWidget* window, int savedTop, int savedLeft);
 
