@@ -15,6 +15,8 @@ packages=(
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   strace
+  dpkg-dev lintian appstream man-db bash-completion
+  weston qt6-wayland
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 # What a screen reader sees, for tests/a11y/atspi_names.sh.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "cli/DesktopTemplate.h"
+#include "DesktopTemplate.h"
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 #include "core/shell/DataFolder.h"

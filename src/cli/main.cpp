@@ -12,7 +12,7 @@
 #include "cli/Cli.h"
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
-#include "core/common/Version.h"
+#include "Version.h"
 #include "core/store/ScheduleLine.h"
 
 using namespace quendaris;

@@ -26,19 +26,20 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
+}  // namespace
+
 std::string PasswordHome()
 {
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buf[4096];
+    // The password file is read afresh each time, so an interrupted read is simply made again.
     int rc = 0;
     do rc = getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found);
     while (rc == EINTR);
     if (rc != 0 || !found || !pw.pw_dir) return {};
     return pw.pw_dir;
 }
-
-}  // namespace
 
 bool IsSystemProgramFolder(const std::string& folderWithSlash)
 {
@@ -70,7 +71,7 @@ DataFolderChoice DataFolderOfThisProgram()
     }
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    return ChooseDataFolder(program, access, {xdg ? xdg : "", home ? home : PasswordHome()});
+    return ChooseDataFolder(program, access, {xdg ? xdg : "", home && *home ? home : PasswordHome()});
 }
 
 std::string MakeUserFolder(const std::string& folderWithSlash)

@@ -31,6 +31,9 @@ DataFolderChoice ChooseDataFolder(const std::string& programFolder, ProgramFolde
 // data never goes even for a user who could write there (root).
 bool IsSystemProgramFolder(const std::string& folderWithSlash);
 
+// The user's home as the password file gives it, whatever $HOME says; empty when unknown.
+std::string PasswordHome();
+
 // The same for the running program, from the file system and the environment.
 DataFolderChoice DataFolderOfThisProgram();
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "core/common/Version.h"
+#include "Version.h"
 #include "ui/shell/Program.h"
 
 namespace {
