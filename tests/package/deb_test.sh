@@ -44,12 +44,10 @@ done
 
 # --- Debian's checks ------------------------------------------------------------------------
 
-# Warnings lintian gives that are kept, each for a reason the README names.
-lintian --fail-on error --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>&1
+# No errors and no warnings; lintian's remarks (I:) are for the README to weigh.
+lintian --fail-on error --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1
 rc=$?
-if [ $rc -eq 0 ] && ! grep -q '^E:' "$WORK/lintian"; then ok; else not_ok "lintian reports errors" "$(cat "$WORK/lintian")"; fi
-unexpected=$(grep -E '^[WE]:' "$WORK/lintian" | grep -v -E ' (no-manual-page-for-nothing)( |$)')
-if [ -z "$unexpected" ]; then ok; else not_ok "lintian warnings not in the kept list" "$unexpected"; fi
+if [ $rc -eq 0 ] && ! grep -qE '^[EW]:' "$WORK/lintian"; then ok; else not_ok "lintian reports errors or warnings" "$(cat "$WORK/lintian")"; fi
 
 check "dpkg-deb -x" dpkg-deb -x "$DEB" "$ROOT"
 SHARE=$ROOT/usr/share

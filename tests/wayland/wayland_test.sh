@@ -41,13 +41,11 @@ for _ in $(seq 100); do [ -S "$RUNTIME/wl-test" ] && break; sleep 0.1; done
 [ -S "$RUNTIME/wl-test" ] || skip "weston's headless backend did not start: $(tail -3 "$WORK/weston.log")"
 
 # Only what a Wayland session without X11 sets.
-wayland() {
-    env -i PATH="$PATH" HOME="$WORK/home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wl-test "$@"
-}
+SESSION=(env -i PATH="$PATH" HOME="$WORK/home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wl-test)
 . "$(dirname "$0")/../tally.sh"
 
 
-if out=$(wayland QT_QPA_PLATFORM=wayland "$WINDOWS_TEST" 2>&1); then ok; else not_ok "the windows on Wayland" "$out"; fi
+if out=$("${SESSION[@]}" QT_QPA_PLATFORM=wayland "$WINDOWS_TEST" 2>&1); then ok; else not_ok "the windows on Wayland" "$out"; fi
 
 # The real program, in a folder of its own (its files live beside it), with
 # nothing that names a platform: it must choose Wayland by itself, and run
@@ -56,7 +54,7 @@ APP=$WORK/app
 mkdir -p "$APP"
 cp "$PROGRAM" "$APP/quendaris"
 printf '[INIT]\r\nDSPMESG=0\r\n' >"$APP/Quendari.ini"
-wayland "$APP/quendaris" >"$WORK/out" 2>"$WORK/err" &
+"${SESSION[@]}" "$APP/quendaris" >"$WORK/out" 2>"$WORK/err" &
 pid=$!
 PIDS+=($pid)
 running=no
