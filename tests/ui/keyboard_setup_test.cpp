@@ -276,7 +276,7 @@ private slots:
         s->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
         const QList<QWidget*> round = TabRound();
         QList<QWidget*> expected{s->StaCheckBox, s->ImeCheckBox, s->ClnCheckBox, s->HisCheckBox,
-                                 s->BmpCheckBox, s->FixCheckBox, s->BioCheckBox, s->MsgCheckBox};
+                                 s->BmpCheckBox, s->FixCheckBox, s->BioCheckBox, s->MsgCheckBox, s->HolCheckBox};
         expected << s->MsgRadioButtons->checkedButton();  // one stop for the group, on its choice; the arrows choose in it
         expected << s->TodayComboBox << s->WeekComboBox << s->FontButton << s->PrinterButton << s->BirthButton << s->HisButton
                  << s->SaveSpeedButton << s->SetCloseSpeedButton << s->RestoreButton << s->AboutSpeedButton;

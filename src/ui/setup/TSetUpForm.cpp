@@ -74,7 +74,7 @@ void TSetUpForm::SetKeyboardOrder()
     chain.insert(chain.end(), SpeedButtonWeeks.begin(), SpeedButtonWeeks.end());
     chain.insert(chain.end(), {InputEdit, MaskEditPeriod, SpeedButtonCans, SpeedButtonClose, SchdListBox, RegSpeedButton, EditSpeedButton,
                                DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
-    chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox,
+    chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
                                MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
                                WeekComboBox, FontButton, PrinterButton, BirthButton, HisButton, SaveSpeedButton, SetCloseSpeedButton,
                                RestoreButton, AboutSpeedButton, FolderEdit});
