@@ -82,6 +82,25 @@ TEST(Placement, SavedCornerOnlyWellInsideTheScreen)
     for (const auto& c : cases) EXPECT_EQ(PlaceCoordinate(c.saved, c.screen, c.window), c.expected) << c.saved;
 }
 
+TEST(Placement, TheWholeWindowLiesOnTheScreen)
+{
+    // A screen 640 wide (1280 pixels at scale 2) and a window 602 wide, or one wider than the screen.
+    struct Case {
+        int saved, screen, window, expected;
+    } cases[] = {
+        {-999, 640, 602, 19},   // never saved: centred, as before
+        {0, 640, 602, 0},       {38, 640, 602, 38},  // fits where it was saved
+        {39, 640, 602, 38},     // one pixel out: moved in by one
+        {500, 640, 602, 38},    // the corner passes the 50-pixel test, the window would not fit
+        {590, 640, 602, 38},    // the last corner the test accepts
+        {591, 640, 602, 19},    // beyond it: centred
+        {-1, 640, 602, 19},     // negative: centred
+        {100, 400, 602, 0},     // wider than the screen: its near edge stays on it
+        {-999, 400, 602, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaceOnScreen(c.saved, c.screen, c.window), c.expected) << c.saved << " " << c.screen;
+}
+
 TEST(Placement, SavedSizesStayBetweenTheMinimumAndTheScreen)
 {
     struct Case {

@@ -89,7 +89,9 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(ListTexts(d->HideListBox), QStringList({Qu("@@/12/25*00 2 ケーキ"), Qu("@@/12/25*00 2 ケーキ"), Qu("@@/@@/W4*00 4 ゴミ出し")}));
         QVERIFY(!d->HideListBox->selectionModel()->hasSelection());
-        QVERIFY(d->HideListBox->styleSheet().contains("rgb(255,255,0)"));
+        // Yellow with black text whatever the desktop's palette.
+        QCOMPARE(d->HideListBox->palette().color(QPalette::Base), QColor(Qt::yellow));
+        QCOMPARE(d->HideListBox->palette().color(QPalette::Text), QColor(Qt::black));
         QCOMPARE(QFontInfo(d->HideListBox->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(d->RlsButton->text(), Qu("編集画面に移る （選択されているデータにジャンプ）"));
         QCOMPARE(d->OkButton->text(), Qu("閉じる"));

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(f->DateLabel->text(), Qu("明日から２０２４年５月１５日（水曜日）までの予定です"));
         QVERIFY(f->TodayButton->isEnabled());
         QVERIFY(!f->WeekButton->isEnabled());
-        QCOMPARE(f->MainListBox->styleSheet().contains(QApplication::palette().color(QPalette::ToolTipBase).name()), true);
+        QCOMPARE(f->MainListBox->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xE1));  // the light tooltip yellow
 
         // A change while the week view is shown rebuilds the week view.
         t.program.state.schedule.Add(Sj("24/05/12 00 1 旅行"));
@@ -144,7 +144,7 @@ private slots:
         QTest::mouseClick(f->TodayButton, Qt::LeftButton);
         QCOMPARE(Shown(*f).first(), Qu("歯医者"));
         QCOMPARE(f->DateLabel->text(), Qu("今日（２０２４年５月８日 水曜日）の予定です"));
-        QVERIFY(f->MainListBox->styleSheet().contains("white"));
+        QCOMPARE(f->MainListBox->palette().color(QPalette::Base), QColor(Qt::white));
     }
 
     void startInWeekReturnsToTheWeekOnEveryActivation()

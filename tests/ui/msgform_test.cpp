@@ -6,6 +6,7 @@
 #include "core/greeting/Greeting.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/QtText.h"
@@ -117,9 +118,9 @@ private slots:
         QCOMPARE(m->MsgLabel->font().pixelSize(), 13);
         QCOMPARE(m->OkButton->text(), QStringLiteral("OK"));
         const QList<std::tuple<QLabel*, QString, QColor>> captions = {
-            {m->Panel1, Qu("身体"), QColor(255, 0, 255)},
+            {m->Panel1, Qu("身体"), kTextFuchsia},
             {m->Panel2, Qu("感情"), QColor(0, 0, 255)},
-            {m->Panel3, Qu("知性"), QColor(0, 128, 0)},
+            {m->Panel3, Qu("知性"), kTextGreen},
             {m->TitleLabel, Qu("今日の"), QColor(Qt::black)},
             {m->Label2, QStringLiteral("Biorhythm"), QColor(0, 0, 255)},
         };

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/QtText.h"
@@ -81,7 +82,9 @@ private slots:
         folder.WriteLines("Quendari.dat", kSchedule);
         TestProgram t(folder, 2024y / 5 / 8);
         TSetUpForm* s = t.program.setUpForm;
-        QCOMPARE(s->size(), QSize(556, 387));
+        // 556 x 387, or taller where the pages need more room than that (the settings page's nine options do).
+        QCOMPARE(s->size(), QSize(556, 387).expandedTo(s->minimumSizeHint()));
+        QCOMPARE(s->width(), 556);
         QCOMPARE(s->PageControl1->tabText(0), Qu("  スケジュールの追加・編集・削除をする   "));
 
         const QList<QPair<QToolButton*, QString>> buttons = {
@@ -102,11 +105,12 @@ private slots:
         const QColor navy(0, 0, 0x80);
         for (auto* b : {s->SpeedButtonCY, s->SpeedButtonCM, s->SpeedButtonCS, s->SpeedButtonCW, s->SpeedButtonPeriod})
             QCOMPARE(TextColour(b), navy);
-        QCOMPARE(TextColour(s->SpeedButtonWeeks[0]), QColor(Qt::red));
+        // Red and fuchsia a shade deeper, so they read on the light face.
+        QCOMPARE(TextColour(s->SpeedButtonWeeks[0]), kTextRed);
         QCOMPARE(TextColour(s->SpeedButtonWeeks[6]), QColor(Qt::blue));
-        QCOMPARE(TextColour(s->DelSpeedButton), QColor(Qt::red));
-        QCOMPARE(TextColour(s->HideSpeedButton), QColor(0xFF, 0, 0xFF));
-        QCOMPARE(s->Label4->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(TextColour(s->DelSpeedButton), kTextRed);
+        QCOMPARE(TextColour(s->HideSpeedButton), kTextFuchsia);
+        QCOMPARE(s->Label4->palette().color(QPalette::Window), kTextRed);
         QCOMPARE(s->MaskEditPeriod->palette().color(QPalette::Base), QColor(Qt::yellow));
         QCOMPARE(QFontInfo(s->InputEdit->font()).family(), QStringLiteral("IPAGothic"));
         QVERIFY(s->YearEdit->font().bold());

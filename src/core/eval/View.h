@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/Contrast.h"
 #include "core/common/Dialogs.h"
 #include "core/eval/Today.h"
 #include "core/settings/Settings.h"
@@ -19,11 +20,6 @@ struct ViewRow {
     std::string head;  // 14 bytes leading back to the stored line
     std::string text;  // the displayed line
     bool operator==(const ViewRow&) const = default;
-};
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
 };
 
 enum class ViewMode { Today, Week };
@@ -75,7 +71,9 @@ struct ViewInputs {
     const HolidayCalendar* holidays = nullptr;  // for the law's holidays; nothing: the computed days
 };
 
-inline constexpr Rgb kTodayHeadingColour {0, 128, 255};
-inline constexpr Rgb kWeekHeadingColour {255, 0, 128};
+// The date bar's colours under its white bold heading: a clear blue for
+// today and a rose for the week, deep enough for the white to read at 4.5:1.
+inline constexpr Rgb kTodayHeadingColour {0, 96, 192};
+inline constexpr Rgb kWeekHeadingColour {192, 0, 96};
 
 }  // namespace quendaris

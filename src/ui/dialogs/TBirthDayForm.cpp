@@ -7,6 +7,7 @@
 #include "core/settings/ProfileFile.h"
 #include "core/settings/Settings.h"
 #include "ui/shell/CloseQuestion.h"
+#include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -70,6 +71,7 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
     });
     connect(OkSpeedButton, &QPushButton::clicked, this, &TBirthDayForm::OkSpeedButtonClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TBirthDayForm::SpeedButton1Click);
+    GrowToContents(this);
     PressFocusedButtonWithEnter(this);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/common/Sjis.h"
 #include "core/settings/Settings.h"
+#include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -77,6 +78,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     connect(EditButton, &QPushButton::clicked, this, &TEditForm::EditButtonClick);
     connect(SaveButton, &QPushButton::clicked, this, &TEditForm::SaveButtonClick);
     connect(CansButton, &QPushButton::clicked, this, &TEditForm::CansButtonClick);
+    GrowToContents(this);
     PressFocusedButtonWithEnter(this);
     FormCreate();
 }

@@ -8,6 +8,7 @@
 #include "core/settings/Settings.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
@@ -30,7 +31,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
 
     model_ = new LinesModel(lines_, this);
     HideListBox = MakeLinesView(this, "HideListBox", model_, true);
-    HideListBox->setStyleSheet(QStringLiteral("QListView { background-color: rgb(255,255,0); }"));
+    FixListColours(HideListBox, Qt::black, kYellow);
     HideListBox->setModel(model_);
     HideListBox->setAccessibleName(Qu("隠されている予定"));
     layout->addWidget(HideListBox, 1);
@@ -39,14 +40,14 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
                         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+    FixColours(Label1, kNavy);
     layout->addWidget(Label1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     RlsButton = new QPushButton(Qu("編集画面に移る （選択されているデータにジャンプ）"), this);
     RlsButton->setObjectName(QStringLiteral("RlsButton"));
-    RlsButton->setStyleSheet(QStringLiteral("color: rgb(255,0,255);"));
+    FixColours(RlsButton, kTextFuchsia);
     OkButton = new QPushButton(Qu("閉じる"), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     for (auto* b : {RlsButton, OkButton}) b->setAutoDefault(false);
@@ -64,6 +65,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     PressFocusedButtonWithEnter(this);
 
     setFixedSize(500, 300);
+    GrowToContents(this);
 }
 
 void THideSchForm::SetLines(std::vector<std::string> lines)

@@ -67,6 +67,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     PressFocusedButtonWithEnter(this);
 
     setFixedSize(480, 300);
+    GrowToContents(this);
 }
 
 PastEntriesChoice TListForm::Ask(const std::vector<std::string>& lines, const std::string& question)

@@ -5,6 +5,7 @@
 
 #include "core/greeting/Greeting.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
@@ -54,9 +55,7 @@ QLabel* Caption(const char* text, QColor colour, const QRect& place, QWidget* pa
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    FixColours(label, colour);
     return label;
 }
 
@@ -132,15 +131,18 @@ void TMsgForm::BuildLayout()
     BioIImage = new QLabel(this);
     BioIImage->setGeometry(161, 82, 37, 37);
     for (QLabel* image : {BioPImage, BioSImage, BioIImage}) image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Panel1 = Caption("身体", QColor(255, 0, 255), QRect(24, 122, 49, 21), this);
-    Panel2 = Caption("感情", QColor(0, 0, 255), QRect(88, 122, 49, 21), this);
-    Panel3 = Caption("知性", QColor(0, 128, 0), QRect(152, 122, 49, 21), this);
+    Panel1 = Caption("身体", kTextFuchsia, QRect(24, 122, 49, 21), this);
+    Panel2 = Caption("感情", kBlue, QRect(88, 122, 49, 21), this);
+    Panel3 = Caption("知性", kTextGreen, QRect(152, 122, 49, 21), this);
     TitleLabel = new QLabel(Qu("今日の"), this);
     TitleLabel->setGeometry(240, 110, 73, 15);
     TitleLabel->setAlignment(Qt::AlignCenter);
     TitleLabel->setFont(Face("ＭＳ ゴシック", 13, true));
-    Label2 = Caption("Biorhythm", QColor(0, 0, 255), QRect(216, 122, 121, 23), this);
+    Label2 = Caption("Biorhythm", kBlue, QRect(216, 122, 121, 23), this);
     Label2->setFont(Face("Courier New", 20, true));
+    // "今日の" reaches 3 pixels into the caption below it, whose light face would cut it.
+    FixColours(TitleLabel, Qt::black);
+    TitleLabel->raise();
 
     HighImage = Mark(":/marks/High.svg");
     LowImage = Mark(":/marks/Low.svg");
@@ -151,17 +153,17 @@ void TMsgForm::BuildLayout()
 void TMsgForm::FormCreate()
 {
     const AppState& state = program_.state;
-    // Placed once from where the main window opens; it does not follow the main window later.
-    if (program_.mainForm) move(program_.mainForm->pos() + QPoint(220, 180));
-
     if (!state.settings.BIODISP) {
         const QMargins frame = FrameMargins(this);
         setFixedSize(kClientSize.width(), kOuterHeightWithoutMarks - frame.top() - frame.bottom());
         for (QLabel* hidden : {BioPImage, BioSImage, BioIImage, TitleLabel}) hidden->setVisible(false);
-        return;
+    } else {
+        const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
+        for (size_t i = 0; i < readings.size(); ++i) SetMark(i, readings[i].mark);
     }
-    const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
-    for (size_t i = 0; i < readings.size(); ++i) SetMark(i, readings[i].mark);
+    // Placed once from where the main window opens, wholly on the screen; it
+    // does not follow the main window later.
+    if (program_.mainForm) MoveOnScreen(this, program_.mainForm->pos() + QPoint(220, 180));
 }
 
 void TMsgForm::SetMark(size_t cycle, BioMark mark)

@@ -13,6 +13,7 @@
 #include "core/eval/WeekView.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Accessibility.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Geometry.h"
@@ -131,6 +132,8 @@ void TMainForm::BuildLayout()
     AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     left->addLayout(small);
     left->addStretch(1);
+    // Wider where a larger font needs it for the button under the picture.
+    Panel1->setFixedWidth(std::max(177, left->sizeHint().width()));
     outer->addWidget(Panel1);
 
     // Right: title, buttons, date bar and the list.
@@ -147,7 +150,7 @@ void TMainForm::BuildLayout()
     titleFont.setBold(true);
     titleFont.setItalic(true);
     Label2->setFont(titleFont);
-    Label2->setStyleSheet(QStringLiteral("color: rgb(255,0,0);"));
+    FixColours(Label2, kTextRed);
     Label3 = new QLabel(QStringLiteral("Version 1.0 for Linux"), Panel2);
     titleRow->addWidget(Label2);
     titleRow->addSpacing(8);
@@ -159,7 +162,7 @@ void TMainForm::BuildLayout()
     buttons->setSpacing(4);
     DelSpeedButton = FlatButton(Qu("完了(&C)"), Panel2);
     DelSpeedButton->setToolTip(Qu("予定を削除または隠蔽します"));
-    DelSpeedButton->setStyleSheet(QStringLiteral("QToolButton { color: rgb(255,0,0); } QToolButton:disabled { color: rgb(200,140,140); }"));
+    FixColours(DelSpeedButton, kTextRed);
     DelSpeedButton->setEnabled(false);
     TodayButton = new QPushButton(Qu("「今日」にする(&T)"), Panel2);
     WeekButton = new QPushButton(Qu("「週間」にする(&W)"), Panel2);
@@ -291,13 +294,20 @@ void TMainForm::ApplyBlink(Blink blink)
     if (blink == Blink::Off) InpeiSpeedButton->setIcon(InpeiOffImage);
 }
 
+QSize TMainForm::MinimumOuterSize() const
+{
+    // The design's smallest size, or more where a larger desktop font needs it.
+    return kMinimumOuterSize.expandedTo(minimumSizeHint().grownBy(FrameMargins(this)));
+}
+
 void TMainForm::PrepareStartup()
 {
     AppState& state = program_.state;
     quendaris::PrepareStartup(state, DateOf(program_.clock.Now()), program_.folder);
-    SetOuterMinimumSize(this, kMinimumOuterSize);
+    SetOuterMinimumSize(this, MinimumOuterSize());
     SetOuterSize(this, state.settings.HSIZE00, state.settings.VSIZE00);
     ApplyListFont(MainListBox, state.settings);
+    FixListColours(MainListBox, ListTextColour(state.settings), Qt::white);  // today's view until told otherwise
 }
 
 void TMainForm::ShowTodayHeading()
@@ -373,7 +383,7 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
 
 void TMainForm::TodayButtonClick()
 {
-    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: white; }"));
+    FixListColours(MainListBox, ListTextColour(program_.state.settings), Qt::white);
     ShowTodayHeading();
     ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
     DelSpeedButton->setEnabled(false);
@@ -382,8 +392,7 @@ void TMainForm::TodayButtonClick()
 
 void TMainForm::WeekButtonClick()
 {
-    const QColor infoBk = QApplication::palette().color(QPalette::ToolTipBase);
-    MainListBox->setStyleSheet(QStringLiteral("QListView { background-color: %1; }").arg(infoBk.name()));
+    FixListColours(MainListBox, ListTextColour(program_.state.settings), kInfoBackground);
     ApplyView(BuildWeekList(Inputs()), ViewMode::Week);
     DelSpeedButton->setEnabled(false);
     HidePlusPanel();
@@ -441,6 +450,15 @@ bool TMainForm::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void TMainForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // The window has no maximize box, but a window manager may maximize a
+    // sizable window all the same (openbox offers it on every one): undone.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == MainImage && e->type() == QEvent::MouseButtonRelease) {
@@ -485,7 +503,7 @@ void TMainForm::showEvent(QShowEvent* e)
     QTimer::singleShot(50, this, [this] {
         const Settings& s = program_.state.settings;
         const QPoint corner = frameGeometry().topLeft();
-        SetOuterMinimumSize(this, kMinimumOuterSize);
+        SetOuterMinimumSize(this, MinimumOuterSize());
         SetOuterSize(this, s.HSIZE00, s.VSIZE00);
         move(corner);
     });

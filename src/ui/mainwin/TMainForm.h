@@ -104,6 +104,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -111,6 +112,7 @@ protected:
 private:
     void FormCreate();
     void PrepareStartup();
+    QSize MinimumOuterSize() const;
     void BuildLayout();
     void ApplyView(const ViewResult& view, ViewMode building);
     void SetHeading(const std::string& text, Rgb colour);

@@ -83,6 +83,7 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     connect(MemoCheckBox, &QCheckBox::toggled, this, &TPrinterForm::MemoCheckBoxClick);
     connect(SaveButton, &QPushButton::clicked, this, &TPrinterForm::SaveButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &TPrinterForm::CloseButtonClick);
+    GrowToContents(this);
     PressFocusedButtonWithEnter(this);
 }
 

@@ -16,6 +16,7 @@
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Accessibility.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/Keyboard.h"
@@ -27,9 +28,6 @@
 namespace quendaris {
 namespace {
 
-const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kFuchsia(0xFF, 0x00, 0xFF);
-const QColor kYellow(0xFF, 0xFF, 0x00);
 const QString kRowInUse = QString::fromUtf8("使用中：この行のボタンで指定します");
 
 // Events of the page's own controls, handed to one function.
@@ -52,13 +50,12 @@ QToolButton* SpeedButton(const char* caption, QWidget* parent, bool toggle = fal
     return b;
 }
 
-// A text colour that a disabled control still greys out.
-void SetTextColour(QWidget* w, const QColor& colour, QPalette::ColorRole role = QPalette::ButtonText)
+// The prompt of a row that takes a choice: dark text on a yellow band; at
+// rest the palette's own colours.
+void MarkActiveRow(QLabel* label, bool active)
 {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Active, role, colour);
-    pal.setColor(QPalette::Inactive, role, colour);
-    w->setPalette(pal);
+    if (active) FixColours(label, Qt::black, kYellow);
+    else PaletteColours(label);
 }
 
 QLineEdit* NumberEdit(QWidget* parent)
@@ -78,7 +75,7 @@ QLabel* BoldLabel(const char* text, const QColor& colour, QWidget* parent)
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    SetTextColour(l, colour, QPalette::WindowText);
+    FixColours(l, colour);
     return l;
 }
 
@@ -113,7 +110,7 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCW->setToolTip(Qu("曜日だけを指定する予定"));
     for (auto* b : {SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (b != SpeedButtonUC) SetTextColour(b, kNavy);
+        if (b != SpeedButtonUC) FixColours(b, kNavy);
         kinds->addWidget(b);
     }
     page->addLayout(kinds);
@@ -145,7 +142,7 @@ void TSetUpForm::BuildRegistrationPage()
     dates->addStretch(1);
     InitSpeedButton = SpeedButton("入力中断(&B)", TabSheet1);
     SpeedButtonPeriod = SpeedButton("期間形式(&P)", TabSheet1);
-    SetTextColour(SpeedButtonPeriod, kNavy);
+    FixColours(SpeedButtonPeriod, kNavy);
     dates->addWidget(InitSpeedButton);
     dates->addWidget(SpeedButtonPeriod);
     page->addLayout(dates);
@@ -177,8 +174,8 @@ void TSetUpForm::BuildRegistrationPage()
         auto* b = SpeedButton(days[i], Panel4, true);
         b->setAccessibleDescription(Qu(days[i]) + Qu("曜日"));
         b->setFixedWidth(30);
-        if (i == 0) SetTextColour(b, Qt::red);
-        if (i == 6) SetTextColour(b, Qt::blue);
+        if (i == 0) FixColours(b, kTextRed);
+        if (i == 6) FixColours(b, kBlue);
         weekRow->addWidget(b);
         SpeedButtonWeeks[size_t(i)] = b;
     }
@@ -205,10 +202,10 @@ void TSetUpForm::BuildRegistrationPage()
     EditSpeedButton = SpeedButton("修整(&E)", TabSheet1);
     DelSpeedButton = SpeedButton("削除(&D)", TabSheet1);
     DelSpeedButton->setToolTip(Qu("全データ用"));
-    SetTextColour(DelSpeedButton, Qt::red);
+    FixColours(DelSpeedButton, kTextRed);
     HideSpeedButton = SpeedButton("隠す(&H)", TabSheet1);
     HideSpeedButton->setToolTip(Qu("循環データ専用"));
-    SetTextColour(HideSpeedButton, kFuchsia);
+    FixColours(HideSpeedButton, kTextFuchsia);
     CloseSpeedButton = SpeedButton("閉じる(&C)", TabSheet1);
     // Undo and redo of the last changes, from this window or the main window.
     UndoSpeedButton = SpeedButton("元に戻す", TabSheet1);
@@ -236,24 +233,18 @@ void TSetUpForm::BuildRegistrationPage()
     QFont titleFont = Label4->font();
     titleFont.setBold(true);
     Label4->setFont(titleFont);
-    Label4->setAutoFillBackground(true);
-    QPalette titlePal = Label4->palette();
-    titlePal.setColor(QPalette::Window, Qt::red);
-    titlePal.setColor(QPalette::WindowText, Qt::white);
-    Label4->setPalette(titlePal);
+    FixColours(Label4, Qt::white, kTextRed);
     Label4->setContentsMargins(4, 1, 4, 1);
     panel->addWidget(Label4);
     auto* startRow = new QHBoxLayout;
-    Label22 = BoldLabel("★開始日★ こちらの欄に入力してください （入力例： 98/02/09）", Qt::red, PanelPeriod);
+    Label22 = BoldLabel("★開始日★ こちらの欄に入力してください （入力例： 98/02/09）", kTextRed, PanelPeriod);
     MaskEditPeriod = new ImeLineEdit(PanelPeriod);
     MaskEditPeriod->setInputMask(QStringLiteral("nn/nn/nn; "));
     MaskEditPeriod->setFixedWidth(80);
     QFont maskFont = MaskEditPeriod->font();
     maskFont.setBold(true);
     MaskEditPeriod->setFont(maskFont);
-    QPalette maskPal = MaskEditPeriod->palette();
-    maskPal.setColor(QPalette::Base, kYellow);
-    MaskEditPeriod->setPalette(maskPal);
+    FixColours(MaskEditPeriod, Qt::black, kYellow);
     SetImeMode(MaskEditPeriod, ImeMode::Closed);
     MaskEditPeriod->setAccessibleName(Qu("開始日"));
     MaskEditPeriod->setAccessibleDescription(Qu("入力例： 98/02/09"));
@@ -267,8 +258,8 @@ void TSetUpForm::BuildRegistrationPage()
     startRow->addStretch(1);
     panel->addWidget(Label22);
     panel->addLayout(startRow);
-    Label21 = BoldLabel("★終了日★ 通常の「年」「月」「日」欄に入力してください ", Qt::blue, PanelPeriod);
-    Label23 = BoldLabel("【開始日】､【終了日】､【予定】を入力して ｢追加｣ ボタンをクリックします", Qt::blue, PanelPeriod);
+    Label21 = BoldLabel("★終了日★ 通常の「年」「月」「日」欄に入力してください ", kBlue, PanelPeriod);
+    Label23 = BoldLabel("【開始日】､【終了日】､【予定】を入力して ｢追加｣ ボタンをクリックします", kBlue, PanelPeriod);
     panel->addWidget(Label21);
     panel->addWidget(Label23);
     PanelPeriod->hide();
@@ -431,15 +422,15 @@ void TSetUpForm::ShowEditor()
         SpeedButtonWeeks[i]->setEnabled(e.weekdayEnabled);
         SpeedButtonWeeks[i]->setChecked(e.weekdayDown[i]);
     }
-    SetTextColour(WeekLabel, e.weekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
-    SetTextColour(SelWeekLabel, e.selWeekLabelYellow ? kYellow : Qt::black, QPalette::WindowText);
+    MarkActiveRow(WeekLabel, e.weekLabelYellow);
+    MarkActiveRow(SelWeekLabel, e.selWeekLabelYellow);
 
     RegSpeedButton->setEnabled(e.regEnabled);
     EditSpeedButton->setEnabled(e.editEnabled);
     DelSpeedButton->setEnabled(e.delEnabled);
     HideSpeedButton->setEnabled(e.hideEnabled);
     HideSpeedButton->setText(e.hideReleases ? Qu("解除(&H)") : Qu("隠す(&H)"));
-    SetTextColour(HideSpeedButton, e.hideReleases ? QColor(Qt::blue) : kFuchsia);
+    FixColours(HideSpeedButton, e.hideReleases ? kBlue : kTextFuchsia);
 
     if (e.periodPanelShown && !PanelPeriod->isVisible()) {
         PlacePeriodPanel();

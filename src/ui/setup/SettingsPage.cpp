@@ -19,6 +19,7 @@
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Accessibility.h"
 #include "ui/shell/CloseQuestion.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
@@ -81,7 +82,7 @@ void TSetUpForm::BuildSettingsPage()
     pictures->setVerticalSpacing(1);
     for (int i = 0; i < 6; ++i) {
         auto* caption = new QLabel(Qu("少女") + Qu(kLetters[i]), TabSheet2);
-        caption->setStyleSheet(i < 3 ? QStringLiteral("color: black;") : QStringLiteral("color: blue;"));
+        FixColours(caption, i < 3 ? QColor(Qt::black) : kBlue);
         auto* frame = new QFrame(TabSheet2);
         frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* inFrame = new QVBoxLayout(frame);
@@ -169,9 +170,7 @@ void TSetUpForm::BuildSettingsPage()
     // In the history button's column: deleted entries put back from the history.
     RestoreButton = AddButton(buttons, "削除データの復元(&U)", 3, 1, TabSheet2);
     RestoreButton->setToolTip(Qu("履歴ファイルの行を選んで予定に戻す"));
-    QPalette purple = SaveSpeedButton->palette();
-    purple.setColor(QPalette::ButtonText, QColor(0x80, 0x00, 0x80));
-    SaveSpeedButton->setPalette(purple);
+    FixColours(SaveSpeedButton, kPurple);
     right->addLayout(buttons);
 
     GroupBox1 = new QGroupBox(TabSheet2);

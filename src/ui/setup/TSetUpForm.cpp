@@ -49,7 +49,8 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     for (int i = 0; i < 6; ++i) images_[size_t(i)] = BuiltInPicture(i);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    // The page control reaches the window's sides: its two tabs need all of its 556 pixels.
+    layout->setContentsMargins(0, 2, 0, 2);
     PageControl1 = new QTabWidget(this);
     // The page captions are long and padded with blanks; a smaller face keeps both whole.
     QFont tabFont = PageControl1->tabBar()->font();
@@ -60,6 +61,9 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     BuildRegistrationPage();
     BuildSettingsPage();
     SetKeyboardOrder();
+    // The period panel lies over the entry list: the list is as wide as the panel's captions.
+    SchdListBox->setMinimumWidth(PanelPeriod->minimumSizeHint().width());
+    GrowToContents(this);
     FormCreate();
 }
 

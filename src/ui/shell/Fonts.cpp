@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QPalette>
 
+#include "ui/shell/Colours.h"
 #include "ui/shell/QtText.h"
 
 #include <fontconfig/fontconfig.h>
@@ -94,11 +95,15 @@ void ApplyListFont(QWidget* list, const Settings& settings)
 {
     list->setFont(ListFont(settings, list->font()));
     QPalette pal = list->palette();
-    pal.setColor(QPalette::Text, ColourFromNumber(settings.FNTCOLR));
+    pal.setColor(QPalette::Text, ListTextColour(settings));
     list->setPalette(pal);
 }
 
-QColor ColourFromNumber(std::uint32_t number)
+QColor ListTextColour(const Settings& settings) { return ColourFromNumber(settings.FNTCOLR, DesignPalette()); }
+
+QColor ColourFromNumber(std::uint32_t number) { return ColourFromNumber(number, QApplication::palette()); }
+
+QColor ColourFromNumber(std::uint32_t number, const QPalette& system)
 {
     if (number & 0x80000000u) {
         // The system colours, by index, mapped to the nearest palette role.
@@ -111,7 +116,7 @@ QColor ColourFromNumber(std::uint32_t number)
             QPalette::Light,      QPalette::Shadow,          QPalette::Midlight,   QPalette::ToolTipText,
             QPalette::ToolTipBase};
         const unsigned index = number & 0xFFu;
-        if (index < 25) return QApplication::palette().color(kRoles[index]);
+        if (index < 25) return system.color(kRoles[index]);
         return Qt::black;
     }
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,10 @@ QFont ListFont(const Settings& settings, const QFont& base);
 // Gives a list the settings' font and font colour.
 void ApplyListFont(QWidget* list, const Settings& settings);
 
+// The settings' font colour on the main list, whose background is always
+// light: a system colour name is read from the light desktop's palette.
+QColor ListTextColour(const Settings& settings);
+
 // The installed family that shows a stored face name: the face itself, its
 // stand-in from the table above, or, for a face this machine lacks, the
 // Japanese face fontconfig picks for it, so Japanese text never shows as boxes.
@@ -34,7 +39,8 @@ QString InstalledFace(const std::string& cp932Face);
 // its names.
 std::string StoredFace(const QString& family);
 
-// A stored colour number (00BBGGRR, or a system colour 0x800000nn) as a Qt colour.
-QColor ColourFromNumber(std::uint32_t number);
+// A stored colour number (00BBGGRR, or a system colour 0x800000nn, read from `system`) as a Qt colour.
+QColor ColourFromNumber(std::uint32_t number, const QPalette& system);
+QColor ColourFromNumber(std::uint32_t number);  // system colours from the application's palette
 
 }  // namespace quendaris

@@ -1,6 +1,7 @@
 #include "ui/shell/Geometry.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 #include "core/shell/Placement.h"
@@ -51,6 +52,15 @@ QSize OuterSize(const QWidget* window)
 
 bool WindowPositionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+void GrowToContents(QWidget* window)
+{
+    QSize size = window->size().expandedTo(window->minimumSizeHint());
+    // A wrapped text needs more lines at a larger font.
+    if (const QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    window->setFixedSize(size);
+}
+
 void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
 {
     if (!WindowPositionsKnown()) return;
@@ -58,7 +68,16 @@ void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     const QSize outer = OuterSize(window);
     // move() places the frame's corner, which is what the saved values mean.
-    window->move(PlaceCoordinate(savedLeft, area.width(), outer.width()), PlaceCoordinate(savedTop, area.height(), outer.height()));
+    window->move(PlaceOnScreen(savedLeft, area.width(), outer.width()), PlaceOnScreen(savedTop, area.height(), outer.height()));
+}
+
+void MoveOnScreen(QWidget* window, QPoint corner)
+{
+    if (!WindowPositionsKnown()) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    const QSize outer = OuterSize(window);
+    window->move(KeepOnScreen(corner.x(), area.width(), outer.width()), KeepOnScreen(corner.y(), area.height(), outer.height()));
 }
 
 }  // namespace quendaris

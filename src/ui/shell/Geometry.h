@@ -21,7 +21,15 @@ QSize OuterSize(const QWidget* window);
 // where the compositor places every window. Sizes work everywhere.
 bool WindowPositionsKnown();
 
-// Places the window's outer corner by the saved top and left (centred when unsaved or off-screen).
+// A fixed-size window keeps its size unless its contents need more room (a
+// larger desktop font); then it grows so that no caption is cut.
+void GrowToContents(QWidget* window);
+
+// Places the window's outer corner by the saved top and left (centred when unsaved or off-screen),
+// moved in so that the whole window lies on the screen.
 void PlaceWindow(QWidget* window, int savedTop, int savedLeft);
+
+// Moves the window's outer corner to `corner`, or as near as lets the whole window lie on the screen.
+void MoveOnScreen(QWidget* window, QPoint corner);
 
 }  // namespace quendaris
