@@ -14,7 +14,7 @@ TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_sta
             LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif
 
-.PHONY: all deps build install run test test-faults bench fuzz clean autostart no-autostart
+.PHONY: all deps build build-program install run test test-faults bench fuzz clean autostart no-autostart deb
 
 all: build
 
@@ -32,9 +32,14 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Only what is installed: the two programs and the menu icon. The tests are
+# built by make test, so a first make run starts the program sooner.
+build-program: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quendaris quendaris-cli desktop_icon
+
 # The program lives in its own folder; its data files sit beside it there,
 # so rebuilding or cleaning the build tree never touches them.
-install: build
+install: build-program
 	cmake --install $(BUILD_DIR) --prefix $(QPREFIX)
 	@bash scripts/desktop-integration.sh install $(QPREFIX) "$(BUILD_DIR)"
 
@@ -47,12 +52,17 @@ no-autostart:
 	@bash scripts/desktop-integration.sh no-autostart
 
 run: install
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo "quendaris: no display (DISPLAY is unset)."; \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "quendaris: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."; \
 	  echo "Installed in "$(QPREFIX)"; start it from a desktop session."; \
 	  exit 1; \
 	fi
 	cd $(QPREFIX) && ./quendaris
+
+# The Debian package, quendaris32_<version>_<arch>.deb, in this folder;
+# apt-get install ./quendaris32_*.deb installs it.
+deb: build-program
+	bash scripts/make-deb.sh $(BUILD_DIR) .
 
 test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -16,6 +16,8 @@ packages=(
   python3-icalendar python3-dateutil calcurse
   strace
   dbus-daemon dbus-session-bus-common
+  dpkg-dev lintian appstream man-db bash-completion
+  weston qt6-wayland
 )
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(imagemagick xdotool faketime openbox)
 # What a screen reader sees, for tests/a11y/atspi_names.sh.

@@ -12,6 +12,7 @@
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
+#include "core/shell/DataFolder.h"
 #include "core/shell/ProgramFolder.h"
 
 namespace quendaris::cli {
@@ -177,9 +178,25 @@ void CliContext::ReportChange(const std::string& utf8)
     WriteOut(utf8);
 }
 
+std::optional<int> CliContext::FindFolder()
+{
+    if (!folder.empty()) return std::nullopt;
+    if (!dir.empty()) {
+        folder = dir;
+        return std::nullopt;
+    }
+    const DataFolderChoice choice = DataFolderOfThisProgram();
+    if (!choice.error.empty()) return Fail(choice.error);
+    // The window makes it at its first start; a terminal may come first.
+    if (choice.systemWide)
+        if (const std::string error = MakeUserFolder(choice.folder); !error.empty()) return Fail(error);
+    folder = choice.folder;
+    return std::nullopt;
+}
+
 std::optional<int> CliContext::OpenFolder()
 {
-    folder = dir.empty() ? ProgramFolder() : dir;
+    if (auto rc = FindFolder()) return rc;
     struct stat st {};
     const int statError = RetryEintr([&] { return stat(folder.c_str(), &st); }) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
     if (statError != 0 || RetryEintr([&] { return access(folder.c_str(), R_OK | X_OK); }) != 0)
@@ -210,8 +227,8 @@ std::optional<int> CliContext::ReadScheduleForViews()
 
 std::optional<int> CliContext::TakeWriterLock()
 {
+    if (auto rc = FindFolder()) return rc;
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
-    const std::string folder = dir.empty() ? ProgramFolder() : dir;
     if (!writerGuard->HeldElsewhere()) folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
     if (writerGuard->HeldElsewhere() || folderGuard->HeldElsewhere())
         return Fail("the program is running; close it or use the window");

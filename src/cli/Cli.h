@@ -22,12 +22,17 @@ struct CliContext {
     // What followed the command, minus the common options, in order.
     std::vector<std::string> args;
     bool headers = false;  // --headers
-    std::string dir;       // --dir, empty: the program's folder
+    std::string dir;       // --dir, empty: the program's data folder (DataFolder.h)
     std::optional<std::chrono::year_month_day> dateOption;
     std::optional<std::pair<int, int>> timeOption;
 
-    // Set by OpenFolder.
+    // The folder of the files: --dir, else the program's data folder, made
+    // when it is the XDG one and missing. An exit status when there is none.
+    std::optional<int> FindFolder();
+
+    // Set by FindFolder.
     std::string folder;
+    // Set by OpenFolder.
     std::chrono::year_month_day date{};
     std::unique_ptr<FixedClock> clock;
     AppState state;

@@ -27,11 +27,11 @@ int RunNotify(CliContext& ctx)
         // files; taken only while reading, since the window cannot start while
         // it is held. The running window holds it for its whole run: its files
         // are replaced whole, so they are read as they stand then.
+        if (auto rc = ctx.FindFolder()) return *rc;
         InstanceGuard guard(InstanceGuard::LockPathFor("QUENDARIS"));
         if (!guard.Acquired() && !guard.HeldElsewhere()) return Fail(guard.Error());
-        const std::string folder = ctx.dir.empty() ? ProgramFolder() : ctx.dir;
         std::optional<FolderGuard> folderGuard;
-        if (guard.Acquired()) folderGuard.emplace(folder, MakeFilePaths(folder).data);
+        if (guard.Acquired()) folderGuard.emplace(ctx.folder, MakeFilePaths(ctx.folder).data);
         if (folderGuard && !folderGuard->HeldElsewhere() && !folderGuard->Error().empty()) return Fail(folderGuard->Error());
         if (auto rc = ctx.OpenFolder()) return *rc;
         if (auto rc = ctx.ReadScheduleForViews()) return *rc;

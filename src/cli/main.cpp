@@ -12,6 +12,7 @@
 #include "cli/Cli.h"
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
+#include "Version.h"
 #include "core/store/ScheduleLine.h"
 
 using namespace quendaris;
@@ -24,11 +25,14 @@ constexpr const char* kUsageHead = "Usage: quendaris-cli [options] COMMAND [ARGU
 constexpr const char* kUsageTail = R"(
 Options:
   --dir DIR         folder holding Quendari.dat, Quendari.ini and Quendari.his
-                    (default: the folder of this program)
+                    (default: the folder of this program; for a copy installed
+                    for the whole system, $XDG_DATA_HOME/quendaris32, by default
+                    ~/.local/share/quendaris32)
   --date YYYY-MM-DD the start-up day (default: today)
   --time HH:MM      the clock time (default: now)
   --headers         prefix each view line with its 14-byte header and a tab
   --help            show this help
+  --version         show the version
 
 Messages the program would show in a box go to stderr, one per line.
 Exit status: 0 done, 1 a rule refused or a message was shown, 2 the command
@@ -91,6 +95,9 @@ static int Run(int argc, char** argv)
             ctx.args.push_back(a);
         } else if (a == "--help" || a == "-h") {
             PrintUsage();
+            return FinishOutput(0);
+        } else if (a == "--version") {
+            WriteOut("quendaris-cli " QUENDARIS_VERSION "\n");
             return FinishOutput(0);
         } else if (a == "--headers") {
             ctx.headers = true;

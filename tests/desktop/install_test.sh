@@ -18,21 +18,7 @@ trap 'rm -rf "$WORK"' EXIT
 export HOME="$WORK/home" LC_ALL=C.UTF-8
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 mkdir -p "$HOME"
-
-passed=0
-failed=0
-ok() { passed=$((passed + 1)); }
-not_ok() {
-    failed=$((failed + 1))
-    printf 'FAIL: %s\n' "$1"
-    if [ $# -gt 1 ]; then printf '%s\n' "$2" | head -40 | sed 's/^/    /'; fi
-}
-check() {  # check NAME COMMAND...: passes when the command succeeds
-    local name=$1
-    shift
-    local out
-    if out=$("$@" 2>&1); then ok; else not_ok "$name" "$out"; fi
-}
+. "$(dirname "$0")/../tally.sh"
 
 ENTRY=$HOME/.local/share/applications/quendaris32.desktop
 AUTOSTART=$HOME/.config/autostart/quendaris32.desktop
@@ -124,5 +110,4 @@ check "install under XDG_DATA_HOME" bash "$SCRIPT" install "$PREFIX" "$BUILD"
 check "autostart under XDG_CONFIG_HOME" bash "$SCRIPT" autostart
 check "both are there" test -f "$WORK/data/applications/quendaris32.desktop" -a -f "$WORK/config/autostart/quendaris32.desktop"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

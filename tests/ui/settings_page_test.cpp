@@ -243,6 +243,22 @@ private slots:
         QVERIFY(f->close());
     }
 
+    void thePageSaysWhereTheFilesAreAndKeepsThemReadOnly()
+    {
+        FolderFixture folder;
+        Page p(folder);
+        TSetUpForm* f = p.form;
+        QCOMPARE(f->FolderEdit->text(), QString::fromStdString(folder.Path()));
+        QCOMPARE(f->FolderEdit->accessibleName(), Qu("データファイルの場所"));
+        QVERIFY(f->FolderEdit->isReadOnly());
+        // Last in the Tab order, after the about button, so it can be selected and copied.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->AboutSpeedButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->AboutSpeedButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f->FolderEdit);
+    }
+
     void saveReportsSuccessAndFailure()
     {
         FolderFixture folder;

@@ -1,7 +1,6 @@
 #include "core/shell/InstanceGuard.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <optional>
 
 #include "core/common/Retry.h"
+#include "core/shell/DataFolder.h"
 
 namespace quendaris {
 
@@ -39,19 +39,6 @@ std::string MakePrivateFolder(const std::string& path)
     if (rc != 0) return path + ": " + std::strerror(error);
     if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) return path + ": " + std::strerror(EACCES) + " (not private to this user)";
     return {};
-}
-
-std::string HomeFolder()
-{
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    char buf[4096];
-    // The password file is read afresh each time, so an interrupted read is simply made again.
-    int rc = 0;
-    do rc = getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found);
-    while (rc == EINTR);
-    if (rc != 0 || !found || !pw.pw_dir) return {};
-    return pw.pw_dir;
 }
 
 // The real path of a file, links resolved; nothing when it cannot be found.
@@ -88,7 +75,7 @@ InstanceGuard::Location InstanceGuard::LockPathIn(const std::string& name, const
 InstanceGuard::Location InstanceGuard::LockPathFor(const std::string& name)
 {
     const char* tmp = std::getenv("TMPDIR");
-    return LockPathIn(name, std::getenv("XDG_RUNTIME_DIR"), HomeFolder(), tmp && *tmp ? tmp : "/tmp");
+    return LockPathIn(name, std::getenv("XDG_RUNTIME_DIR"), PasswordHome(), tmp && *tmp ? tmp : "/tmp");
 }
 
 InstanceGuard::InstanceGuard(const Location& location)

@@ -45,9 +45,12 @@ void TMainForm::SaveWindowPlaces()
     const QPoint corner = frameGeometry().topLeft();
     s.VSIZE00 = outer.height();
     s.HSIZE00 = outer.width();
-    s.VPOS000 = corner.y();
-    s.HPOS000 = corner.x();
-    if (program_.setUpForm) {
+    // Where the compositor put the windows is not told: the places saved before stay.
+    if (WindowPositionsKnown()) {
+        s.VPOS000 = corner.y();
+        s.HPOS000 = corner.x();
+    }
+    if (program_.setUpForm && WindowPositionsKnown()) {
         // Shown or not: a window never shown still stands where it was placed.
         const QPoint setUp = program_.setUpForm->frameGeometry().topLeft();
         s.VPOS001 = setUp.y();

@@ -186,6 +186,17 @@ void TSetUpForm::BuildSettingsPage()
     auto* maker = new QLabel(Qu("クエンダリス３２\n旅の小箱シリーズ 第三作\n(C) 2024 旅野 ことり"), GroupBox1);
     about->addWidget(maker, 1);
     right->addWidget(GroupBox1);
+
+    // Beside the program, or in the user's data folder for a system-wide copy.
+    auto* folderLabel = new QLabel(Qu("データファイルの場所"), TabSheet2);
+    FolderEdit = new QLineEdit(QFile::decodeName(QByteArray::fromStdString(program_.state.paths.folder)), TabSheet2);
+    FolderEdit->setReadOnly(true);
+    FolderEdit->setCursorPosition(0);
+    FolderEdit->setToolTip(FolderEdit->text());
+    FolderEdit->setAccessibleName(Qu("データファイルの場所"));
+    folderLabel->setBuddy(FolderEdit);
+    right->addWidget(folderLabel);
+    right->addWidget(FolderEdit);
     right->addStretch(1);
 
     connect(FontButton, &QPushButton::clicked, this, &TSetUpForm::FontButtonClick);

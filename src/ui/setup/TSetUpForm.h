@@ -164,6 +164,7 @@ public:
     QPushButton* RestoreButton;
     QGroupBox* GroupBox1;
     QToolButton* AboutSpeedButton;
+    QLineEdit* FolderEdit;  // where the files are, to read and copy
 
 protected:
     void closeEvent(QCloseEvent* e) override;

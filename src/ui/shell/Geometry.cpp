@@ -50,6 +50,8 @@ QSize OuterSize(const QWidget* window)
     return window->size().grownBy(m);
 }
 
+bool WindowPositionsKnown() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void GrowToContents(QWidget* window)
 {
     QSize size = window->size().expandedTo(window->minimumSizeHint());
@@ -61,6 +63,7 @@ void GrowToContents(QWidget* window)
 
 void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
 {
+    if (!WindowPositionsKnown()) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     const QSize outer = OuterSize(window);
@@ -70,6 +73,7 @@ void PlaceWindow(QWidget* window, int savedTop, int savedLeft)
 
 void MoveOnScreen(QWidget* window, QPoint corner)
 {
+    if (!WindowPositionsKnown()) return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 800, 600);
     const QSize outer = OuterSize(window);

@@ -17,6 +17,10 @@ void SetOuterSize(QWidget* window, int outerWidth, int outerHeight);
 void SetOuterMinimumSize(QWidget* window, QSize outer);
 QSize OuterSize(const QWidget* window);
 
+// Whether windows can be placed and their places read back: not on Wayland,
+// where the compositor places every window. Sizes work everywhere.
+bool WindowPositionsKnown();
+
 // A fixed-size window keeps its size unless its contents need more room (a
 // larger desktop font); then it grows so that no caption is cut.
 void GrowToContents(QWidget* window);

@@ -11,6 +11,7 @@
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/eval/DayNotification.h"
+#include "core/shell/DataFolder.h"
 #include "core/shell/InstanceGuard.h"
 #include "core/shell/ProgramFolder.h"
 #include "notify/DesktopNotifier.h"
@@ -152,10 +153,12 @@ void SayCannotStart(Dialogs& dialogs, const std::string& utf8Text)
 
 int RunProgram(int argc, char** argv, const StartOptions& options)
 {
-    // The program takes no arguments: Qt sees only the program name.
+    // The program takes no arguments: Qt sees only the program name, and the platform when one is chosen.
     (void)argc;
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    std::string platformOption = "-platform", platform = options.platform;
+    char* qtArgv[] = {argv[0], platformOption.data(), platform.data(), nullptr};
+    int qtArgc = platform.empty() ? 1 : 3;
+    if (platform.empty()) qtArgv[1] = nullptr;
     QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
     // The menu's icon on every window too, and the entry that names it, so
@@ -175,7 +178,17 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     }
     InstallFontSubstitutions();
 
-    const std::string folder = options.folder.empty() ? ProgramFolder() : options.folder;
+    std::string folder = options.folder;
+    if (folder.empty()) {
+        const DataFolderChoice choice = DataFolderOfThisProgram();
+        std::string error = choice.error;
+        if (error.empty() && choice.systemWide) error = MakeUserFolder(choice.folder);
+        if (!error.empty()) {
+            SayCannotStart(dialogs, error);
+            return 1;
+        }
+        folder = choice.folder;
+    }
     const FilePaths paths = MakeFilePaths(folder);
     InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
     const bool runningElsewhere = guard.HeldElsewhere();

@@ -32,6 +32,7 @@ struct EditResult;
 struct StartOptions {
     std::string folder;                  // the program's folder; empty: where the program file is
     std::string guardName = "QUENDARIS";  // names the single-instance lock
+    std::string platform;                // Qt's platform plugin; empty: Qt's own choice
 };
 
 class Program {

@@ -1,0 +1,45 @@
+#pragma once
+// Where the three files live. A copy of the program in a folder of the
+// user's own keeps them beside itself; a copy installed for the whole system
+// (in /usr/bin, or anywhere the user may not write) keeps them in the user's
+// XDG data folder, so nothing is ever written next to a shared program file.
+#include <string>
+
+namespace quendaris {
+
+struct ProgramFolderAccess {
+    bool ownedByUser = false;  // the folder belongs to the user running the program
+    bool writable = false;     // and the user may create files in it
+};
+
+struct DataFolderEnvironment {
+    std::string xdgDataHome;  // $XDG_DATA_HOME as set (ignored unless absolute)
+    std::string home;         // $HOME, or the password file's home when unset
+};
+
+struct DataFolderChoice {
+    std::string folder;      // with a trailing "/"; empty when none could be found
+    bool systemWide = false;  // the XDG folder, which may not exist yet
+    std::string error;       // why no folder could be found
+};
+
+// The rule alone: the program's folder (with its trailing "/"), what the
+// user may do there, and the environment.
+DataFolderChoice ChooseDataFolder(const std::string& programFolder, ProgramFolderAccess access, const DataFolderEnvironment& env);
+
+// Whether a folder is one of the system's own program folders, where the
+// data never goes even for a user who could write there (root).
+bool IsSystemProgramFolder(const std::string& folderWithSlash);
+
+// The user's home as the password file gives it, whatever $HOME says; empty when unknown.
+std::string PasswordHome();
+
+// The same for the running program, from the file system and the environment.
+DataFolderChoice DataFolderOfThisProgram();
+
+// Makes the folder (and the missing folders above it) private to the user,
+// mode 0700, when it is not there, as the XDG rules ask of the data and
+// autostart folders. An error text ("path: reason") when it cannot be a folder.
+std::string MakeUserFolder(const std::string& folderWithSlash);
+
+}  // namespace quendaris
