@@ -71,6 +71,33 @@ private slots:
         QVERIFY(checked > 150);
     }
 
+    // A window too small for its contents squeezes its layout: a picture's frame
+    // or a group box then ends under its neighbour, although every caption fits.
+    void noWidgetIsSqueezedBelowItsSmallestSize()
+    {
+        FolderFixture folder;
+        WriteShowcase(folder);
+        TestProgram t(folder, 2024y / 5 / 8);
+        QStringList squeezed;
+        VisitWindowStates(t.program, [&](QWidget* window, const QString& state) {
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                // Containers only: a squeezed one lets its contents overlap (a single control's
+                // caption is measured above).
+                if (!w->isVisible() || !w->layout() || !w->parentWidget() || !w->parentWidget()->layout()) continue;
+                const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+                if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
+                    squeezed << QStringLiteral("%1: %2 %3 is %4x%5, needs %6x%7")
+                                    .arg(state, QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                    .arg(w->width())
+                                    .arg(w->height())
+                                    .arg(least.width())
+                                    .arg(least.height());
+            }
+        });
+        for (const QString& s : squeezed) qWarning("%s", qPrintable(s));
+        QVERIFY2(squeezed.isEmpty(), "widgets are squeezed (listed above)");
+    }
+
     // Exactly the title-bar buttons each window has: the main window a system
     // menu and a minimize box but no maximize box on a sizable frame; the
     // setup window a minimize box on a fixed frame; the dialogs neither box.
