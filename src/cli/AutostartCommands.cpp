@@ -12,6 +12,7 @@
 #include "DesktopTemplate.h"
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
+#include "core/common/Sjis.h"
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramFolder.h"
 
@@ -46,13 +47,9 @@ std::string ExecArgument(const std::string& path)
 bool FitsAnEntry(const std::string& path)
 {
     for (size_t i = 0; i < path.size();) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (c < 0x20 || c == 0x7f || c == '%') return false;
-        size_t length = c < 0x80 ? 1 : (c & 0xe0) == 0xc0 ? 2 : (c & 0xf0) == 0xe0 ? 3 : (c & 0xf8) == 0xf0 ? 4 : 0;
-        if (length == 0 || (length == 2 && c < 0xc2) || i + length > path.size()) return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(path[i + k]) & 0xc0) != 0x80) return false;
-        i += length;
+        const Utf8Step step = NextUtf8(path, i);
+        if (!step.valid || step.code < 0x20 || step.code == 0x7f || step.code == '%') return false;
+        i += step.length;
     }
     return true;
 }
@@ -67,10 +64,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::string AutostartFolder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/autostart/";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/autostart/";
-    return {};
+    const std::string base = XdgBaseFolder(config ? config : "", UserHome(), "/.config");
+    return base.empty() ? base : base + "autostart/";
 }
 
 int RunAutostart(CliContext& ctx)

@@ -157,4 +157,21 @@ chmod u+w "$WORK/folder/quendaris-cli"
 "$WORK/folder/quendaris-cli" --date 2024-05-08 add once 24/05/21 眼科 >/dev/null 2>&1
 if [ -f "$WORK/folder/Quendari.dat" ]; then ok; else not_ok "a folder install did not keep its file beside it"; fi
 
+# XDG_CONFIG_HOME with a trailing slash names the same folder; a copy whose path
+# is not strict UTF-8 (an overlong "/") gets no entry, since none could start it.
+mkdir -p "$WORK/config"
+XDG_CONFIG_HOME=$WORK/config/ "$CLI" autostart on >/dev/null 2>&1
+if [ -f "$WORK/config/autostart/quendaris32.desktop" ]; then ok; else not_ok "XDG_CONFIG_HOME with a trailing slash was not used"; fi
+XDG_CONFIG_HOME=$WORK/config "$CLI" autostart off >/dev/null 2>&1
+odd=$WORK/$'odd\xe0\x80\xaf'
+mkdir -p "$odd"
+cp "$ROOT/usr/bin/quendaris" "$odd/"
+cp "$CLI" "$odd/"
+chmod u+w "$odd"/*
+out=$(XDG_CONFIG_HOME=$WORK/config "$odd/quendaris-cli" autostart on 2>&1)
+status=$?
+if [ "$status" = 2 ] && [ ! -e "$WORK/config/autostart/quendaris32.desktop" ]; then ok; else
+    not_ok "autostart took a path that is not UTF-8 (status $status)" "$out"
+fi
+
 finish

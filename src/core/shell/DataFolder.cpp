@@ -52,12 +52,24 @@ bool IsSystemProgramFolder(const std::string& folderWithSlash)
 DataFolderChoice ChooseDataFolder(const std::string& programFolder, ProgramFolderAccess access, const DataFolderEnvironment& env)
 {
     if (access.ownedByUser && access.writable && !IsSystemProgramFolder(programFolder)) return {programFolder, false, {}};
-    // The XDG rule: a relative $XDG_DATA_HOME is invalid and is ignored.
-    std::string base;
-    if (Absolute(env.xdgDataHome)) base = WithoutTrailingSlashes(env.xdgDataHome);
-    else if (Absolute(env.home)) base = WithoutTrailingSlashes(env.home) + "/.local/share";
-    else return {{}, true, "no folder for the data files: the program is installed for the whole system, and neither XDG_DATA_HOME nor HOME names an absolute folder"};
-    return {base + "/" + kFolderName + "/", true, {}};
+    const std::string base = XdgBaseFolder(env.xdgDataHome, env.home, "/.local/share");
+    if (base.empty())
+        return {{}, true, "no folder for the data files: the program is installed for the whole system, and neither XDG_DATA_HOME nor HOME names an absolute folder"};
+    return {base + kFolderName + "/", true, {}};
+}
+
+std::string XdgBaseFolder(const std::string& variable, const std::string& home, const char* belowHome)
+{
+    // The XDG rule: a relative value is invalid and is ignored.
+    if (Absolute(variable)) return WithoutTrailingSlashes(variable) + "/";
+    if (Absolute(home)) return WithoutTrailingSlashes(home) + belowHome + "/";
+    return {};
+}
+
+std::string UserHome()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : PasswordHome();
 }
 
 DataFolderChoice DataFolderOfThisProgram()
@@ -70,8 +82,7 @@ DataFolderChoice DataFolderOfThisProgram()
         access.writable = RetryEintr([&] { return ::access(program.c_str(), W_OK); }) == 0;
     }
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    return ChooseDataFolder(program, access, {xdg ? xdg : "", home && *home ? home : PasswordHome()});
+    return ChooseDataFolder(program, access, {xdg ? xdg : "", UserHome()});
 }
 
 std::string MakeUserFolder(const std::string& folderWithSlash)

@@ -34,6 +34,14 @@ bool IsSystemProgramFolder(const std::string& folderWithSlash);
 // The user's home as the password file gives it, whatever $HOME says; empty when unknown.
 std::string PasswordHome();
 
+// An XDG base folder, with a trailing "/": the variable's value when it is
+// absolute, else the home with the default below it ("/.local/share",
+// "/.config"); empty when neither is absolute.
+std::string XdgBaseFolder(const std::string& variable, const std::string& home, const char* belowHome);
+
+// $HOME, or the password file's home when it is unset or empty.
+std::string UserHome();
+
 // The same for the running program, from the file system and the environment.
 DataFolderChoice DataFolderOfThisProgram();
 

@@ -29,8 +29,7 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
 {
     setObjectName(QStringLiteral("BirthDayForm"));
     setWindowTitle(Qu("誕生日の入力"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kDialogTitleBar | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(352, 118);
 

@@ -49,8 +49,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
 {
     setObjectName(QStringLiteral("EditForm"));
     setWindowTitle(Qu("過去データ閲覧用エディタの登録"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kDialogTitleBar | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(425, 66);
 

@@ -21,8 +21,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
 {
     setObjectName(QStringLiteral("HideSchForm"));
     setWindowTitle(Qu("現在、隠されている予定の一覧です"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogTitleBar);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

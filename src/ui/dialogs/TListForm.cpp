@@ -31,8 +31,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
 {
     setObjectName(QStringLiteral("ListForm"));
     setWindowTitle(Qu("過ぎた予定の処理は？"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogTitleBar);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

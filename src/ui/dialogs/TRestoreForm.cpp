@@ -20,8 +20,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
 {
     setObjectName(QStringLiteral("RestoreForm"));
     setWindowTitle(Qu("削除データの復元"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kDialogTitleBar);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -46,8 +46,7 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     setObjectName(QStringLiteral("PrinterForm"));
     setWindowTitle(Qu("スケジュール印刷の設定"));
     // A dialog frame of a fixed size; shown beside the setup window, which stays usable.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kDialogTitleBar | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
     setFixedSize(kClientSize);
     QFont base(Qu("ＭＳ Ｐゴシック"));

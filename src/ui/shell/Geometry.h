@@ -17,6 +17,11 @@ void SetOuterSize(QWidget* window, int outerWidth, int outerHeight);
 void SetOuterMinimumSize(QWidget* window, QSize outer);
 QSize OuterSize(const QWidget* window);
 
+// The title bar of every dialog: a title, the system menu and the close button,
+// and neither minimize nor maximize, which a window manager then leaves out.
+inline constexpr Qt::WindowFlags kDialogTitleBar =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // Whether windows can be placed and their places read back: not on Wayland,
 // where the compositor places every window. Sizes work everywhere.
 bool WindowPositionsKnown();
