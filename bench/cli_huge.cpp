@@ -21,7 +21,7 @@
 #include "core/eval/TodayView.h"
 #include "core/eval/WeekView.h"
 #include "core/shell/AppState.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileLines.h"
 #include "core/store/ScheduleLine.h"

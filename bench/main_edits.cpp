@@ -12,7 +12,7 @@
 #include "core/mainwin/Completing.h"
 #include "core/mainwin/Postponing.h"
 #include "core/shell/AppState.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/DataFile.h"
 #include "core/store/ScheduleLine.h"
 

@@ -11,7 +11,7 @@
 #include "core/shell/AppState.h"
 #include "core/store/DataFile.h"
 #include "core/store/History.h"
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 
 using namespace quendaris;
 using namespace std::chrono;

@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 #include "core/setup/Registration.h"
 #include "core/shell/AppState.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/eval/TodayView.h"
 #include "core/store/DataFile.h"
 

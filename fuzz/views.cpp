@@ -12,7 +12,7 @@
 #include "core/eval/TodayView.h"
 #include "core/eval/WeekView.h"
 #include "core/settings/Settings.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileLines.h"

@@ -11,7 +11,7 @@
 
 #include "core/eval/View.h"
 #include "core/shell/AppState.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/shell/InstanceGuard.h"
 #include "core/store/FileLines.h"
 

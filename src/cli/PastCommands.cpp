@@ -4,7 +4,7 @@
 
 #include "cli/Cli.h"
 #include "core/common/Sjis.h"
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 
 namespace quendaris::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/eval/View.h"
 #include "core/eval/WeekView.h"
 #include "core/settings/Settings.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/DataFile.h"
 #include "core/store/FileLines.h"

@@ -5,7 +5,7 @@
 #include "TestFolder.h"
 #include "core/common/Sjis.h"
 #include "core/store/DataFile.h"
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 
 using namespace quendaris;
 using namespace std::chrono;

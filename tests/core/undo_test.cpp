@@ -18,7 +18,7 @@
 #include "core/setup/Registration.h"
 #include "core/setup/UndoRedo.h"
 #include "core/store/DataFile.h"
-#include "core/store/StoreCommit.h"
+#include "core/shell/StoreCommit.h"
 
 using namespace quendaris;
 using namespace quendaris::testing;

@@ -13,7 +13,7 @@
 
 #include "core/common/Dialogs.h"
 #include "core/common/Sjis.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 #include "notify/DesktopNotifier.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/DayWatch.h"

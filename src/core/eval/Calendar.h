@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/common/Dialogs.h"
+#include "core/common/FullWidthDigits.h"
 
 namespace quendaris {
 
@@ -19,11 +20,6 @@ WeekdayTags ComputeWeekdayTags(std::chrono::year_month_day today);
 
 // The kanji of weekday number 1..7 (日月火水木金土), as CP932.
 std::string WeekdayKanji(int weekdayNumber);
-
-// Half-width digits to full-width (CP932), dropping a zero in the first
-// position. A character that is not a digit is reported through the informer
-// and taken as 0.
-std::string ToFullWidthDigits(std::string_view halfWidth, Informer& informer);
 
 // A date as headings and the printout write it: "２０２４年５月８日 水曜日"
 // (full-width digits, no leading zeros).

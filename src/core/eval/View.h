@@ -8,7 +8,7 @@
 #include "core/common/Dialogs.h"
 #include "core/eval/Today.h"
 #include "core/settings/Settings.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/FileLines.h"
 #include "core/store/Holidays.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/settings/Settings.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 
 namespace quendaris {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 
 namespace quendaris {
 

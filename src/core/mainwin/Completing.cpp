@@ -2,7 +2,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
-#include "core/store/StoreCommit.h"
+#include "core/shell/StoreCommit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {

@@ -4,7 +4,7 @@
 
 #include "core/common/Bytes.h"
 #include "core/store/ScheduleLine.h"
-#include "core/store/StoreCommit.h"
+#include "core/shell/StoreCommit.h"
 
 namespace quendaris {
 

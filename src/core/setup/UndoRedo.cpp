@@ -1,7 +1,7 @@
 #include "core/setup/UndoRedo.h"
 
 #include "core/common/Sjis.h"
-#include "core/store/StoreCommit.h"
+#include "core/shell/StoreCommit.h"
 
 namespace quendaris {
 namespace {

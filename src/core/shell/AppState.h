@@ -6,7 +6,7 @@
 
 #include "core/eval/Today.h"
 #include "core/settings/Settings.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/shell/ProgramFolder.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/Holidays.h"

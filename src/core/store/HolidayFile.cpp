@@ -4,8 +4,8 @@
 
 #include "core/common/Dialogs.h"
 #include "core/common/FileRead.h"
+#include "core/common/FullWidthDigits.h"
 #include "core/common/Sjis.h"
-#include "core/eval/Calendar.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {

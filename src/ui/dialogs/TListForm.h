@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 
 namespace quendaris {
 

@@ -6,7 +6,7 @@
 
 #include "core/common/Sjis.h"
 #include "core/settings/Settings.h"
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 #include "ui/dialogs/TListForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 
 namespace quendaris {
 

@@ -8,7 +8,7 @@
 
 #include "core/common/Dialogs.h"
 #include "core/shell/AppState.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 
 class QDialog;
 class QDBusConnection;

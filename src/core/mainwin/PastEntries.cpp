@@ -1,10 +1,10 @@
-#include "core/store/PastEntries.h"
+#include "core/mainwin/PastEntries.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "core/common/Sjis.h"
-#include "core/store/StoreCommit.h"
+#include "core/shell/StoreCommit.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {

@@ -1,4 +1,4 @@
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 
 #include <ctime>
 
