@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
+  libical-dev libicu-dev khal
   strace
   dbus-daemon dbus-session-bus-common
   dpkg-dev lintian appstream man-db bash-completion

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "core/eval/IcsExport.h"
+#include "core/calendar/IcsExport.h"
 #include "core/store/DataFile.h"
 
 namespace quendaris::cli {

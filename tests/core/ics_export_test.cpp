@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/common/Sjis.h"
-#include "core/eval/IcsExport.h"
+#include "core/calendar/IcsExport.h"
 #include "core/eval/Recurrence.h"
 #include "core/eval/Today.h"
 #include "core/eval/TodayView.h"

@@ -1,12 +1,10 @@
-#include "core/eval/IcsExport.h"
+#include "core/calendar/IcsExport.h"
 
 #include <cstdio>
 #include <map>
 
-#include "core/common/Bytes.h"
-#include "core/common/Sjis.h"
+#include "core/calendar/EntryEvent.h"
 #include "core/eval/LineCheck.h"
-#include "core/eval/Recurrence.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -44,24 +42,6 @@ std::string LineHash(std::string_view line)
     char buf[24];
     std::snprintf(buf, sizeof buf, "%016llx", h);
     return buf;
-}
-
-// The entry's own text: a period's stops before the blank that leads its start marker.
-std::string_view EntryText(std::string_view line)
-{
-    if (ScheduleLine::KindDigit(line) != "6") return ScheduleLine::Body(line);
-    const size_t marker = FindOnBoundary(line, StartMarker());
-    if (marker == std::string_view::npos || marker < kHeaderLength) return {};
-    return line.substr(kHeaderLength, marker - kHeaderLength);
-}
-
-// Today's view announces one-off, yearly and monthly entries and periods only.
-int AlarmDays(std::string_view line)
-{
-    const std::string_view kind = ScheduleLine::KindDigit(line);
-    if (kind != "1" && kind != "2" && kind != "3" && kind != "6") return 0;
-    auto n = ReadNumber(ScheduleLine::LeadDays(line));
-    return n && *n >= 1 && *n <= 20 ? *n : 0;
 }
 
 void Property(std::string& out, std::string_view name, std::string_view value)
@@ -125,23 +105,23 @@ IcsCalendar ExportIcs(const std::vector<std::string>& lines, const IcsOptions& o
         }
         const int copy = ++copies[line];
         if (ScheduleLine::IsHidden(line) && !options.withHidden) continue;
-        auto recurrence = EntryRecurrence(line, options.from);
-        if (!recurrence) {
-            result.leftOut.push_back({i + 1, {"no day to export"}});
+        EntryAsEvent event = EventOfEntry(line, options.from);
+        if (!event.facts) {
+            result.leftOut.push_back({i + 1, std::move(event.problems)});
             continue;
         }
-        const std::string summary = IcsText(ToUtf8(EntryText(line)));
+        const EventFacts& facts = *event.facts;
+        const std::string summary = IcsText(facts.summary);
 
         out += "BEGIN:VEVENT\r\n";
         Property(out, "UID", LineHash(line) + (copy > 1 ? "-" + std::to_string(copy) : "") + "@quendaris32");
         Property(out, "DTSTAMP", stamp);
-        Property(out, "DTSTART;VALUE=DATE", IcsDate(recurrence->first));
+        Property(out, "DTSTART;VALUE=DATE", IcsDate(facts.start));
         // A date without an end lasts that one day; a period ends the day after its last.
-        if (recurrence->last != recurrence->first)
-            Property(out, "DTEND;VALUE=DATE", IcsDate(year_month_day{sys_days{recurrence->last} + days{1}}));
-        if (!recurrence->rule.empty()) Property(out, "RRULE", recurrence->rule);
+        if (sys_days{facts.end} - sys_days{facts.start} != days{1}) Property(out, "DTEND;VALUE=DATE", IcsDate(facts.end));
+        if (!facts.rule.empty()) Property(out, "RRULE", facts.rule);
         Property(out, "SUMMARY", summary);
-        if (const int lead = AlarmDays(line)) {
+        if (const int lead = facts.alarmDays) {
             out += "BEGIN:VALARM\r\n"
                    "ACTION:DISPLAY\r\n";
             Property(out, "DESCRIPTION", summary);
