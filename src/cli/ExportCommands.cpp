@@ -1,5 +1,4 @@
 // export-ics: the schedule as an iCalendar file on stdout.
-#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -9,25 +8,6 @@
 
 namespace quendaris::cli {
 namespace {
-
-// The clock's local time in UTC, as the file's time stamp must be.
-std::chrono::sys_seconds ToUtc(LocalTime local)
-{
-    const auto day = std::chrono::floor<std::chrono::days>(local);
-    const std::chrono::year_month_day date{day};
-    const std::chrono::hh_mm_ss time{local - day};
-    std::tm tm{};
-    tm.tm_year = int(date.year()) - 1900;
-    tm.tm_mon = int(unsigned(date.month())) - 1;
-    tm.tm_mday = int(unsigned(date.day()));
-    tm.tm_hour = int(time.hours().count());
-    tm.tm_min = int(time.minutes().count());
-    tm.tm_sec = int(time.seconds().count());
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    if (t == std::time_t(-1)) return std::chrono::sys_seconds{local.time_since_epoch()};
-    return std::chrono::sys_seconds{std::chrono::seconds{t}};
-}
 
 int RunExportIcs(CliContext& ctx)
 {

@@ -29,6 +29,9 @@ private:
     LocalTime now_;
 };
 
+// The same moment in UTC, by the machine's time zone (as calendar files stamp their changes).
+std::chrono::sys_seconds ToUtc(LocalTime local);
+
 inline std::chrono::year_month_day DateOf(LocalTime t)
 {
     return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(t)};

@@ -27,7 +27,8 @@ struct Key {
     std::string_view name;
     Field field;
     Writer writer;
-    bool compared;  // looked at by SettingsUnchanged
+    bool compared;        // looked at by SettingsUnchanged
+    bool quiet = false;   // left out of a file (and the list of settings) while at its default and not in the file yet
 };
 
 // Every key, once. The order is the order in which the settings page writes
@@ -78,6 +79,8 @@ const Key kKeys[] = {
     // Added after the others, so a file gains it at its end and keeps their order.
     {"HOLIDAY", &Settings::HOLIDAY, Writer::SettingsPage, true},
     {"NOTIFY", &Settings::NOTIFY, Writer::SettingsPage, true},
+    // A setting of its own feature: a file that never used it stays as it was.
+    {"CALDIR", &Settings::CALDIR, Writer::SettingsPage, true, true},
 };
 
 template <class... F>
@@ -154,6 +157,7 @@ std::optional<std::string> SaveKeysOf(Writer writer, ProfileFile& file, const Se
 {
     for (const Key& key : kKeys) {
         if (key.writer != writer) continue;
+        if (key.quiet && SameValue(key, s, Defaults()) && !file.ReadRaw(kSettingsSection, key.name)) continue;
         if (auto error = file.SetText(kSettingsSection, key.name, FileForm(key, s))) return error;
     }
     return file.Save();
@@ -232,7 +236,8 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings)
 std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings)
 {
     std::vector<std::pair<std::string_view, std::string>> out;
-    for (const Key& key : kKeys) out.emplace_back(key.name, FileForm(key, settings));
+    for (const Key& key : kKeys)
+        if (!key.quiet || !SameValue(key, settings, Defaults())) out.emplace_back(key.name, FileForm(key, settings));
     return out;
 }
 

@@ -71,6 +71,7 @@ struct Settings {
 
     bool HOLIDAY = false;  // show the national holidays as the law has them today
     bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
+    std::string CALDIR;    // the calendar folder kept in step with the schedule; empty: none
 
     bool operator==(const Settings&) const = default;
 };
@@ -101,7 +102,8 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings);
 
 // Every key with the value in its file form (CP932), in table order: numbers
 // in decimal, on/off as "1"/"0", FNTCOLR as colour text, FNTSTYL as its style
-// bits. The terminal companion prints these to show what a file means.
+// bits. The terminal companion prints these to show what a file means. A key
+// of a feature of its own (CALDIR) is listed once it is set.
 std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings);
 
 // The other writers, each for the keys its own window saves.

@@ -38,7 +38,7 @@ const std::string& BadDateMessage()
 bool Commit(AppState& state, Dialogs& dialogs, EditResult& result, const StoreEdit& edit, ChangeKind kind,
             const std::vector<std::string>& history = {})
 {
-    const CommitResult commit = CommitStore(state, history, [&] { ApplyEdit(state.schedule, InverseOf(edit)); });
+    const CommitResult commit = CommitStore(state, history, [&] { ApplyEdit(state.schedule, InverseOf(edit)); }, {RenamesOf(edit)});
     if (!commit.saved) {
         dialogs.Error(*commit.error);
         result.saveFailed = true;

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "core/eval/CalendarRows.h"
+#include "core/eval/Clock.h"
 #include "core/eval/Today.h"
 #include "core/settings/Settings.h"
-#include "core/eval/Clock.h"
 #include "core/shell/ProgramFolder.h"
 #include "core/store/BuiltInEvents.h"
 #include "core/store/Holidays.h"
@@ -23,6 +24,11 @@ struct AppState {
     UndoHistory undo;  // the changes of this session, shared by both windows
     BuiltInEvents builtIns {};
     HolidayCalendar holidays;  // the law's holidays, the list file's years in place of the computed ones
+    // The clock that stamps what is written into the calendar folder.
+    const Clock* clock = nullptr;
+    // The days of the calendar folder's events the six kinds cannot hold,
+    // from today to eight days on (see RefreshCalendarRows).
+    std::vector<CalendarRow> calendarRows;
     bool firstActivation = true;
     bool hiddenBlinkOn = false;
     // Set when the data file exists but could not be read: the store then

@@ -22,7 +22,7 @@ FilePaths MakeFilePaths(const std::string& folderWithSlash)
     std::string folder = folderWithSlash;
     if (folder.empty()) folder = "./";
     if (folder.back() != '/') folder += '/';
-    return {folder + "Quendari.ini", folder + "Quendari.dat", folder + "Quendari.his", folder, folder + "Quendari.bak"};
+    return {folder + "Quendari.ini", folder + "Quendari.dat", folder + "Quendari.his", folder, folder + "Quendari.bak", folder + "Quendari.sync"};
 }
 
 }  // namespace quendaris

@@ -10,6 +10,7 @@ std::string ProgramFolder();
 struct FilePaths {
     std::string ini, data, history, folder;
     std::string backup;  // the data file as it was before the first save of a day
+    std::string calendarState;  // what the last pass over the calendar folder saw
 };
 FilePaths MakeFilePaths(const std::string& folderWithSlash);
 

@@ -10,6 +10,7 @@
 #include "core/common/FileRead.h"
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
+#include "core/shell/CalendarPass.h"
 #include "core/store/DataFile.h"
 #include "core/store/History.h"
 
@@ -65,7 +66,8 @@ std::optional<std::string> HistorySettingUnknown(const AppState& state)
            " を読み込めないため、削除する予定を履歴に残すかどうか分かりません。削除を取りやめました。\n" + *state.settingsReadError;
 }
 
-CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack)
+CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack,
+                         const CommitOptions& options)
 {
     CommitResult result;
     const auto notSaved = [&](std::string text) {
@@ -105,18 +107,28 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
                          failure->Text();
     }
     result.saved = true;
-    if (backupError) {
-        std::string text = "この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) +
-                           " に残せませんでした（予定は保存しました）。\n" + *backupError;
-        result.warning = result.warning ? *result.warning + "\n" + text : text;
+    const auto warn = [&](const std::string& text) { result.warning = result.warning ? *result.warning + "\n" + text : text; };
+    if (backupError)
+        warn("この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) + " に残せませんでした（予定は保存しました）。\n" +
+             *backupError);
+    if (!options.fromCalendarPass && CalendarFolderOn(state)) {
+        const PassReport push = RunCalendarPass(state, PassMode::Push, options.renames);
+        if (push.error) warn("予定は保存しましたが、予定表フォルダーに書き込めませんでした。\n" + *push.error);
+        for (const std::string& w : push.warnings) warn("予定は保存しましたが、予定表フォルダーへの書き込みで問題がありました。\n" + w);
     }
     return result;
+}
+
+std::vector<Rename> RenamesOf(const StoreEdit& edit)
+{
+    if (edit.kind != StoreEdit::Kind::Replace) return {};
+    return {{edit.before, edit.after}};
 }
 
 CommitResult CommitEdit(AppState& state, const StoreEdit& edit, const std::vector<std::string>& historyLines)
 {
     ApplyEdit(state.schedule, edit);
-    return CommitStore(state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(edit)); });
+    return CommitStore(state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(edit)); }, {RenamesOf(edit)});
 }
 
 std::optional<std::string> SaveSchedule(AppState& state)

@@ -64,6 +64,8 @@ std::string ChangeKindName(ChangeKind kind)
     case ChangeKind::Complete: return Sj("完了");
     case ChangeKind::Postpone: return Sj("延長");
     case ChangeKind::Restore: return Sj("復元");
+    case ChangeKind::FromCalendar: return Sj("予定表から");
+    case ChangeKind::Import: return Sj("取り込み");
     }
     return {};
 }

@@ -12,7 +12,7 @@
 namespace quendaris {
 
 // What a step did, for the words of the buttons and messages.
-enum class ChangeKind { Add, Change, Delete, Hide, Release, Complete, Postpone, Restore };
+enum class ChangeKind { Add, Change, Delete, Hide, Release, Complete, Postpone, Restore, FromCalendar, Import };
 
 struct UndoStep {
     StoreEdit edit;
