@@ -136,6 +136,8 @@ TEST(EntryEvent, OtherProgramsFormsOfTheSameEntry)
         {{"DTSTART;VALUE=DATE:20241225", "RRULE:FREQ=YEARLY", "SUMMARY:ケーキ", "X-QUENDARIS-HIDDEN:TRUE"}, "@@/12/25*00 2 ケーキ"},
         {{"DTSTART;VALUE=DATE:20240520", "SUMMARY:  前後の空白  "}, "24/05/20 00 1 前後の空白"},
         {{"DTSTART;VALUE=DATE:20240520", "SUMMARY:a\\, b\\; c\\\\ d"}, "24/05/20 00 1 a, b; c\\ d"},
+        // Google's export: empty DESCRIPTION and LOCATION, which the library drops with an error.
+        {{"DTSTART;VALUE=DATE:20240520", "DESCRIPTION:", "LOCATION:", "STATUS:CONFIRMED", "SUMMARY:誕生日"}, "24/05/20 00 1 誕生日"},
     };
     for (const Case& c : cases) {
         const EventAsEntry e = Only(Calendar(c.props));
@@ -204,7 +206,8 @@ TEST(EntryEvent, ChangedOccurrencesAndUnreadableFiles)
     EXPECT_EQ(items[0].problem, EventProblem::Exceptions);
     EXPECT_EQ(ToUtf8(items[1].line.value_or("")), "24/05/20 00 1 別");
 
-    for (const char* text : {"", "garbage\r\n", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:xyz\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"}) {
+    for (const char* text : {"", "garbage\r\n", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:xyz\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                             "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240508\r\nRRULE:FREQ=FOO\r\nSUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"}) {
         const auto bad = EntriesOfCalendar(text, kToday);
         ASSERT_EQ(bad.size(), 1u) << text;
         EXPECT_EQ(bad[0].problem, EventProblem::Unreadable) << text;

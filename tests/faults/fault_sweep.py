@@ -18,6 +18,14 @@ what is left behind:
                 no partial or doubled history line, no entry in neither file,
                 a Quendari.bak made by the run holds exactly the old data
 
+With a calendar folder (the variant "caldir": CALDIR=cal, synced once before
+the command, then a phone's event dropped into it) the folder's files are
+checked too, each by its content with our random UIDs left aside: status 0
+leaves every file the old or the new version (all new without a warning),
+status 1 or 2 leaves the folder as it was; no temporary file is left there,
+the state file is the old bytes or a whole state; and a `sync` afterwards
+brings both sides into step with no entry lost and none doubled.
+
 The dynamic loader's own calls, before the program's first call of its own
 (the first that names a converter module or one of the run's folders), are
 left alone: a program that cannot be loaded is no fault of ours. The lazy
@@ -48,6 +56,7 @@ import sys
 import tempfile
 
 DATE = "2024-05-08"  # a Wednesday
+TIME = "09:00"       # the stamp of what is written into the calendar folder
 
 # The data file as the user left it (UTF-8 here, CP932 on disk): a line for
 # every writer to act on, and three past one-off lines for `past --delete`.
@@ -61,6 +70,17 @@ DATA = [
     "24/04/01 00 6 旅行 ▼FROM▼24/03/30",
 ]
 HISTORY = ["24/01/01 00 1 前の削除", "24/02/01 00 3 前に消した月例"]
+
+# A calendar file to import: one event the kinds hold, one they do not.
+IMPORT = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+          "BEGIN:VEVENT\r\nUID:i1\r\nDTSTART;VALUE=DATE:20240601\r\nSUMMARY:引っ越し\r\nEND:VEVENT\r\n"
+          "BEGIN:VEVENT\r\nUID:i2\r\nDTSTART;VALUE=DATE:20240602\r\nSUMMARY:取り込み\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+          "DESCRIPTION:x\r\nTRIGGER:-P2D\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n").encode()
+# What a phone adds to the calendar folder once it is in step.
+PHONE = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\nUID:phone-1\r\n"
+         "DTSTAMP:20240501T000000Z\r\nDTSTART;VALUE=DATE:20240520\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:記念日\r\n"
+         "END:VEVENT\r\nEND:VCALENDAR\r\n").encode()
+OUR_UID = re.compile(rb"UID:quendaris-[0-9a-f]{32}")
 
 # The writers, one line each. In the arguments "{list:LINE}" becomes the
 # number of LINE in `list`, "{today:TEXT}" the number of the first line of
@@ -82,7 +102,11 @@ COMMANDS = [
     ("postpone",           ["postpone", "{today:今日の会議}", "3"],                False),
     ("past --delete",      ["past", "--delete"],                                  False),
     ("restore",            ["restore", "{his:24/01/01 00 1 前の削除}"],            True),
+    ("import-ics",         ["import-ics", "import.ics"],                          True),
+    ("sync",               ["sync"],                                              True),
 ]
+# Commands that only work with a calendar folder.
+CALENDAR_ONLY = {"sync"}
 
 # Folder variants: the settings, and whether a history file is there before.
 VARIANTS = {
@@ -90,6 +114,8 @@ VARIANTS = {
     "nohis": ("SAVEHIS=0", True),
     # The first append creates the history file; a failure must not leave it behind.
     "newhis": ("SAVEHIS=1", False),
+    # The calendar folder: every change reaches it too.
+    "caldir": ("SAVEHIS=1\r\nCALDIR=cal", True),
 }
 
 # The calls on files and folders that may fail (strace's names on x86-64).
@@ -103,6 +129,8 @@ ERRNOS = ["ENOSPC", "EIO", "EDQUOT", "EINTR"]
 
 # The bounded run: every call with EIO on every command, and every EINTR case of these.
 BOUNDED_EINTR = ["delete", "past --delete"]
+# ... and every call with EIO of these with a calendar folder.
+BOUNDED_CALDIR = ["add once", "delete", "import-ics", "sync"]
 
 TEMP_NAME = re.compile(r"^\..*\.tmp-......$")
 WARNING = "quendaris-cli: warning:"
@@ -148,6 +176,16 @@ class Sweep:
         for name, data in self.fixture(variant).items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
+        with open(os.path.join(base, "import.ics"), "wb") as f:
+            f.write(IMPORT)
+        if variant == "caldir":
+            # In step with the schedule, then a phone adds an event.
+            p = subprocess.run(self.command_line(base, ["sync"], variant), cwd=base, env=self.environment(base),
+                               stdin=subprocess.DEVNULL, capture_output=True)
+            if p.returncode != 0:
+                die("the first sync of the calendar folder failed: " + p.stderr.decode(errors="replace"))
+            with open(os.path.join(folder, "cal", "phone-1.ics"), "wb") as f:
+                f.write(PHONE)
         return base
 
     @staticmethod
@@ -160,8 +198,10 @@ class Sweep:
             "LC_ALL": "C",
         }
 
-    def command_line(self, base, args):
-        return [self.cli, "--dir", os.path.join(base, "d"), "--date", DATE] + args
+    def command_line(self, base, args, variant=None):
+        # The calendar folder's files are stamped with the time: a fixed one.
+        when = ["--time", TIME] if variant == "caldir" else []
+        return [self.cli, "--dir", os.path.join(base, "d"), "--date", DATE] + when + args
 
     @staticmethod
     def folder_state(folder):
@@ -175,8 +215,42 @@ class Sweep:
                 state[name] = None
         return state
 
-    def run(self, base, args, strace_args):
-        cmd = ["strace", "-f", "-o", os.path.join(base, "trace")] + strace_args + ["--"] + self.command_line(base, args)
+    @staticmethod
+    def calendar_state(base):
+        """The calendar folder by content (our random UIDs left aside), its
+        temporary files, and the state file's bytes; nothing without a folder."""
+        cal = os.path.join(base, "d", "cal")
+        if not os.path.isdir(cal):
+            return None
+        files, temps = [], []
+        for name in sorted(os.listdir(cal)):
+            if TEMP_NAME.match(name):
+                temps.append(name)
+            elif name.endswith(".ics"):
+                with open(os.path.join(cal, name), "rb") as f:
+                    files.append(OUR_UID.sub(b"UID:*", f.read()))
+        state = None
+        path = os.path.join(base, "d", "Quendari.sync")
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                state = f.read()
+        return {"files": sorted(files), "temps": temps, "state": state}
+
+    def converge(self, base, variant):
+        """A sync after the run, then a dry run: what the latter still finds to do, and the data file."""
+        env = self.environment(base)
+        first = subprocess.run(self.command_line(base, ["sync"], variant), cwd=base, env=env,
+                               stdin=subprocess.DEVNULL, capture_output=True)
+        dry = subprocess.run(self.command_line(base, ["sync", "--dry-run"], variant), cwd=base, env=env,
+                             stdin=subprocess.DEVNULL, capture_output=True)
+        with open(os.path.join(base, "d", "Quendari.dat"), "rb") as f:
+            dat = f.read()
+        return {"rc": first.returncode, "err": first.stderr.decode(errors="replace"),
+                "left": (dry.stdout + dry.stderr).decode(errors="replace").strip(), "dat": dat}
+
+    def run(self, base, args, strace_args, variant=None):
+        before_cal = self.calendar_state(base)
+        cmd = ["strace", "-f", "-o", os.path.join(base, "trace")] + strace_args + ["--"] + self.command_line(base, args, variant)
         try:
             p = subprocess.run(cmd, cwd=base, env=self.environment(base), stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=120)
@@ -187,14 +261,15 @@ class Sweep:
             trace = f.read().decode("utf-8", "replace")
         # The whole command line, environment included, to run it again by hand.
         cmd = ["env", "-i"] + ["%s=%s" % kv for kv in self.environment(base).items()] + cmd
-        return {"rc": rc, "out": out, "err": err, "trace": trace, "files": self.folder_state(os.path.join(base, "d")), "cmd": cmd}
+        return {"rc": rc, "out": out, "err": err, "trace": trace, "files": self.folder_state(os.path.join(base, "d")), "cmd": cmd,
+                "cal_before": before_cal, "cal": self.calendar_state(base)}
 
     # --- what a command does untouched ------------------------------------------------
 
     def plain(self, variant, args):
         """The command without strace, for looking up line numbers."""
         base = self.new_run_folder(variant)
-        p = subprocess.run(self.command_line(base, args), cwd=base, env=self.environment(base),
+        p = subprocess.run(self.command_line(base, args, variant), cwd=base, env=self.environment(base),
                            stdin=subprocess.DEVNULL, capture_output=True)
         shutil.rmtree(base)
         return p.stdout.decode()
@@ -221,7 +296,7 @@ class Sweep:
     def reference(self, variant, args):
         """The untouched run, traced: its result and how often it makes each call after start-up."""
         base = self.new_run_folder(variant)
-        ref = self.run(base, args, [])
+        ref = self.run(base, args, [], variant)
         old = self.fixture(variant)
         if ref["rc"] != 0 or ref["err"] or ref["files"].get("Quendari.dat") == old["Quendari.dat"] and \
                 ref["files"].get("Quendari.his") == old.get("Quendari.his"):
@@ -248,7 +323,9 @@ class Sweep:
         base = self.new_run_folder(case["variant"])
         call, when, err = case["call"], case["before"] + case["k"], case["errno"]
         result = self.run(base, case["args"],
-                          ["-y", "-e", "trace=" + call, "-e", "inject=%s:error=%s:when=%d" % (call, err, when)])
+                          ["-y", "-e", "trace=" + call, "-e", "inject=%s:error=%s:when=%d" % (call, err, when)], case["variant"])
+        if case["variant"] == "caldir":
+            result["converged"] = self.converge(base, case["variant"])
         hit = [l for l in result["trace"].splitlines() if l.endswith("(INJECTED)")]
         result["target"], result["ours"] = describe(hit[0], base) if hit else (None, False)
         result["base"] = base
@@ -326,12 +403,17 @@ def judge(case, ref, old, run):
     elif rc not in (0, 1, 2):
         problems.append("exit status %d" % rc + (" (abort)" if rc == 134 else ""))
 
+    # A pass that could not do all its work says so and leaves the rest to the
+    # next pass: then either side may still be as it was (judge_calendar checks
+    # that the next pass finishes it).
+    partial = case["command"] == "sync" and rc == 0 and err_lines
     if rc == 0:
         outcome = "warning" if err_lines else "changed"
-        if dat != new_dat:
-            problems.append("status 0 but Quendari.dat is %s" % state("dat", dat, old_dat, new_dat))
-        if his != new_his:
-            problems.append("status 0 but Quendari.his is %s" % state("his", his, old_his, new_his))
+        if not (partial and dat in (old_dat, new_dat) and his in (old_his, new_his)):
+            if dat != new_dat:
+                problems.append("status 0 but Quendari.dat is %s" % state("dat", dat, old_dat, new_dat))
+            if his != new_his:
+                problems.append("status 0 but Quendari.his is %s" % state("his", his, old_his, new_his))
         # A warning may take a line for what happened and one for the system's reason.
         if any(not l.startswith(WARNING) for l in err_lines):
             problems.append("status 0 with a message that is not a warning: %s" % " | ".join(err_lines)[:160])
@@ -396,7 +478,45 @@ def judge(case, ref, old, run):
     if rc == 0 and not err_lines and ref_bak != old_bak and bak != old_dat:
         problems.append("status 0 without a warning but no backup was made")
 
+    if case["variant"] == "caldir":
+        problems += judge_calendar(run, ref, old, outcome)
     return outcome, problems
+
+
+def lines_and_count(data):
+    return collections.Counter(lines_of(data))
+
+
+def judge_calendar(run, ref, old, outcome):
+    """The calendar folder: each file old or new, nothing left over, and a sync brings both sides into step."""
+    problems = []
+    before, now, new = run["cal_before"], run["cal"], ref["cal"]
+    if now is None:
+        return ["the calendar folder is gone"]
+    if now["temps"]:
+        problems.append("temporary file left in the calendar folder: " + ", ".join(now["temps"]))
+    state = now["state"]
+    if state is not None and state != before["state"] and \
+            not (state.startswith(b"QUENDARIS32 calendar folder state 1\n") and state.endswith(b"\n")):
+        problems.append("the calendar folder's state file is cut short")
+    if outcome == "changed" and now["files"] != new["files"]:
+        problems.append("status 0 but the calendar folder is not the new version")
+    elif outcome == "warning" and any(f not in before["files"] and f not in new["files"] for f in now["files"]):
+        problems.append("status 0 but a calendar file is neither its old nor its new version")
+    elif outcome == "unchanged" and now["files"] != before["files"]:
+        problems.append("status %s but the calendar folder changed" % run["rc"])
+    conv = run.get("converged")
+    if conv:
+        if conv["rc"] not in (0, 1) or conv["left"]:
+            problems.append("a sync afterwards does not bring the folder into step: status %s %s %s"
+                            % (conv["rc"], conv["err"][:120], conv["left"][:120]))
+        # Nothing doubled: no line more often than the run and the folder's own event give it.
+        most = lines_and_count(ref["files"].get("Quendari.dat")) | lines_and_count(old.get("Quendari.dat"))
+        most[cp932_lines(["@@/05/20 00 2 記念日"]).rstrip(b"\r\n")] = 1
+        have = lines_and_count(conv["dat"])
+        if any(n > most[l] for l, n in have.items()):
+            problems.append("a sync afterwards doubles an entry")
+    return problems
 
 
 def plan(sweep, full, only):
@@ -412,7 +532,10 @@ def plan(sweep, full, only):
         commands.append((name, args))
     cases, references = [], {}
     for name, args in commands:
-        for variant in (VARIANTS if full else ["savehis"]):
+        variants = list(VARIANTS) if full else ["savehis"] + (["caldir"] if name in BOUNDED_CALDIR else [])
+        if name in CALENDAR_ONLY:
+            variants = [v for v in variants if v == "caldir"]
+        for variant in variants:
             if variant == "newhis" and not references.get((name, "savehis"), (None, 0))[1]:
                 continue  # the untouched run appends nothing: the same as savehis
             resolved = sweep.resolve(variant, args)
@@ -422,7 +545,7 @@ def plan(sweep, full, only):
             for call in CALLS:
                 for k in range(1, after[call] + 1):
                     for err in ERRNOS:
-                        if not full and err != "EIO" and not (err == "EINTR" and name in BOUNDED_EINTR):
+                        if not full and err != "EIO" and not (err == "EINTR" and name in BOUNDED_EINTR and variant != "caldir"):
                             continue
                         cases.append({"command": name, "variant": variant, "args": resolved, "call": call,
                                       "k": k, "before": before[call], "errno": err})

@@ -64,7 +64,14 @@ FolderListing ListCalendarFolder(const std::string& folder)
         const std::string name = e->d_name;
         if (!EndsWith(name, ".ics")) continue;
         struct stat fst {};
-        if (RetryEintr([&] { return stat(InFolder(folder, name).c_str(), &fst); }) != 0 || !S_ISREG(fst.st_mode)) continue;
+        if (RetryEintr([&] { return stat(InFolder(folder, name).c_str(), &fst); }) != 0) {
+            // Gone since it was listed: not there. Any other failure would
+            // make an item look deleted, so the folder counts as unreadable.
+            if (errno == ENOENT) continue;
+            listing.error = InFolder(folder, name) + ": " + std::strerror(errno);
+            break;
+        }
+        if (!S_ISREG(fst.st_mode)) continue;
         listing.files.push_back({name, EtagOfStat(fst)});
     }
     closedir(dir);
@@ -72,10 +79,13 @@ FolderListing ListCalendarFolder(const std::string& folder)
     return listing;
 }
 
-std::optional<Etag> EtagOf(const std::string& path)
+std::optional<Etag> EtagOf(const std::string& path, std::string* error)
 {
     struct stat st {};
-    if (RetryEintr([&] { return stat(path.c_str(), &st); }) != 0) return std::nullopt;
+    if (RetryEintr([&] { return stat(path.c_str(), &st); }) != 0) {
+        if (error && errno != ENOENT) *error = path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     return EtagOfStat(st);
 }
 
@@ -85,7 +95,12 @@ FolderFileRead ReadFolderFile(const std::string& folder, const std::string& name
     const std::string path = InFolder(folder, name);
     std::string bytes;
     // The stamp before reading: a change while it is read shows as a change at the next pass.
-    if (auto etag = EtagOf(path)) result.etag = *etag;
+    std::string error;
+    if (auto etag = EtagOf(path, &error)) result.etag = *etag;
+    if (!error.empty()) {
+        result.error = error;
+        return result;
+    }
     const FileReadResult read = ReadRegularFile(path, [&](std::string_view chunk) { bytes.append(chunk); }, kMaxItemBytes);
     if (read.error) {
         result.error = read.error;
@@ -109,7 +124,12 @@ FolderWrite WriteFolderFile(const std::string& folder, const std::string& name, 
         return result;
     }
     // Checked as late as possible: another program may write the folder too.
-    const std::optional<Etag> now = EtagOf(path);
+    std::string error;
+    const std::optional<Etag> now = EtagOf(path, &error);
+    if (!error.empty()) {
+        result.error = error;
+        return result;
+    }
     if (now != seen) {
         result.changedMeanwhile = true;
         return result;
@@ -118,8 +138,9 @@ FolderWrite WriteFolderFile(const std::string& folder, const std::string& name, 
         result.error = failure->Text();
         return result;
     }
-    result.etag = EtagOf(path);
-    if (!result.etag) result.error = path + ": " + std::strerror(errno);
+    result.etag = EtagOf(path, &error);
+    // Written, but its stamp is unknown: the next pass reads it once more.
+    if (!result.etag) result.etag = Etag{};
     return result;
 }
 
@@ -127,7 +148,12 @@ FolderWrite DeleteFolderFile(const std::string& folder, const std::string& name,
 {
     FolderWrite result;
     const std::string path = InFolder(folder, name);
-    const std::optional<Etag> now = EtagOf(path);
+    std::string error;
+    const std::optional<Etag> now = EtagOf(path, &error);
+    if (!error.empty()) {
+        result.error = error;
+        return result;
+    }
     if (!now) return result;  // gone already
     if (*now != seen) {
         result.changedMeanwhile = true;

@@ -25,8 +25,9 @@ struct FolderListing {
 
 FolderListing ListCalendarFolder(const std::string& folder);
 
-// The stamp of one file, or nothing when it is not there.
-std::optional<Etag> EtagOf(const std::string& path);
+// The stamp of one file, or nothing when it is not there; `error` is set
+// ("path: reason") when it could not be looked at.
+std::optional<Etag> EtagOf(const std::string& path, std::string* error = nullptr);
 
 struct FolderFileRead {
     std::optional<std::string> text;

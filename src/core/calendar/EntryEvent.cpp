@@ -99,9 +99,23 @@ size_t CountProperties(icalcomponent* c, icalproperty_kind kind)
     return n;
 }
 
+// Whether the library had to drop a part of a component that the mapping
+// reads. An empty DESCRIPTION or LOCATION (as some exports write them) is
+// dropped with an error too, but says nothing of the entry.
 bool HasLibraryErrors(icalcomponent* c)
 {
-    if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY)) return true;
+    static const std::string_view kHarmless[] = {"DESCRIPTION", "LOCATION", "COMMENT", "CATEGORIES", "URL", "ATTACH", "CONTACT",
+                                                 "ORGANIZER", "ATTENDEE", "CLASS", "TRANSP", "PRIORITY", "SEQUENCE", "CREATED",
+                                                 "LAST-MODIFIED", "DTSTAMP", "GEO", "RESOURCES", "RELATED-TO", "REQUEST-STATUS", "X"};
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        // "No value for DESCRIPTION property. ..." / "Can't parse ... in RRULE property. ..."
+        const std::string_view text = icalproperty_get_xlicerror(p) ? icalproperty_get_xlicerror(p) : "";
+        const size_t end = text.find(" property");
+        const size_t start = end == std::string_view::npos ? end : text.rfind(' ', end - 1);
+        const std::string_view name = start == std::string_view::npos ? std::string_view{} : text.substr(start + 1, end - start - 1);
+        if (std::find(std::begin(kHarmless), std::end(kHarmless), name) == std::end(kHarmless)) return true;
+    }
     for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
          sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
         if (HasLibraryErrors(sub)) return true;

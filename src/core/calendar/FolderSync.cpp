@@ -168,6 +168,13 @@ Plan PlanPass(const std::vector<std::string>& schedule, const std::vector<SyncRe
         item.file = file.file;
         item.etag = file.etag;
         item.fileExists = true;
+        if (file.readError) {
+            // Not read now: left for the next pass, unrecorded.
+            item.keepRecord = true;
+            item.detail = *file.readError;
+            plan.items.push_back(std::move(item));
+            continue;
+        }
         if (file.event) {
             TakeEvent(item, *file.event);
             item.uid = file.event->uid;

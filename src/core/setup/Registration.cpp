@@ -93,32 +93,43 @@ bool DatesAsLoaded(const EntryEditor& editor)
            PeriodStartText(line) == PeriodStartText(loaded);
 }
 
-// The checks every line built from the editor passes before it is stored.
-// Shows the message and returns false when one refuses it.
-bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
+// The checks every line built from the editor passes before it is stored:
+// the message that refuses it, and whether the input is cancelled with it.
+struct Refusal {
+    std::string message;
+    bool cancelInput = false;
+};
+std::optional<Refusal> EditorRefusal(const EntryEditor& editor)
 {
-    if (auto m = editor.TextMessage()) {
-        // The rest of the entry is kept, so only the text needs mending.
-        dialogs.Inform(*m);
-        return false;
-    }
-    if (editor.BodyPart.size() > kMaxTextLength) {
-        // The views show no more of a text than this; a longer one is refused
-        // alike by every button, and never cut short behind the user's back.
-        dialogs.Inform(TooLongMessage(editor.BodyPart.size()));
-        return false;
-    }
+    // The rest of the entry is kept, so only the text needs mending.
+    if (auto m = editor.TextMessage()) return Refusal{*m, false};
+    // The views show no more of a text than this; a longer one is refused
+    // alike by every button, and never cut short behind the user's back.
+    if (editor.BodyPart.size() > kMaxTextLength) return Refusal{TooLongMessage(editor.BodyPart.size()), false};
     const std::optional<std::string> message =
         !editor.PartsFit() ? std::optional(UnfitMessage()) : DatesAsLoaded(editor) ? std::nullopt : DateMessage(editor);
-    if (message) {
-        dialogs.Inform(*message);
-        editor.CancelInput();
-        return false;
-    }
-    return true;
+    if (message) return Refusal{*message, true};
+    return std::nullopt;
+}
+
+// Shows the message and returns false when a check refuses the editor's line.
+bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
+{
+    const auto refusal = EditorRefusal(editor);
+    if (!refusal) return true;
+    dialogs.Inform(refusal->message);
+    if (refusal->cancelInput) editor.CancelInput();
+    return false;
 }
 
 }  // namespace
+
+std::optional<std::string> EditorLineMessage(const EntryEditor& editor)
+{
+    const auto refusal = EditorRefusal(editor);
+    if (!refusal) return std::nullopt;
+    return refusal->message;
+}
 
 std::string EditorLine(const EntryEditor& editor, char mark)
 {

@@ -47,6 +47,10 @@ EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs);
 // undo as `kind`: a line brought back from the history keeps its own mark.
 EditResult AddEditorLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, char mark, ChangeKind kind);
 
+// The message (CP932) with which the editor's checks refuse the line its
+// parts describe, or nothing when they take it.
+std::optional<std::string> EditorLineMessage(const EntryEditor& editor);
+
 // The line the editor's parts describe with this mark, a period's start date included.
 std::string EditorLine(const EntryEditor& editor, char mark);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -98,7 +99,6 @@ public:
 
     void Run(const Plan& plan, const std::vector<SyncRecord>& old)
     {
-        const bool full = mode_ == PassMode::Full;
         const bool dry = mode_ == PassMode::DryRun;
         std::vector<StoreEdit> edits;
         std::vector<std::string> history;
@@ -110,9 +110,9 @@ public:
             const SyncRecord* before = item.record ? &old[*item.record] : nullptr;
             switch (item.step) {
             case SyncStep::Nothing:
-                if (item.keepRecord && before) {
-                    Keep(before, item);
-                    if (full || dry) Note(PassEntry::Way::FromFolder, PassEntry::What::NotWritten, EventText(item), item.detail);
+                if (item.keepRecord) {
+                    if (before) Keep(before, item);
+                    report_.warnings.push_back(item.detail + " (left for the next pass)");
                 } else if (!item.file.empty()) {
                     records_.push_back(EntryRecord(item, item.hereLine, item.etag));
                 }
@@ -229,9 +229,7 @@ private:
 
     void Note(PassEntry::Way way, PassEntry::What what, std::string text, std::string reason)
     {
-        if (what == PassEntry::What::LeftOut || what == PassEntry::What::ReadOnly || what == PassEntry::What::NotDeleted ||
-            what == PassEntry::What::NotWritten)
-            ++report_.skipped;
+        if (what == PassEntry::What::LeftOut || what == PassEntry::What::ReadOnly || what == PassEntry::What::NotDeleted) ++report_.skipped;
         report_.entries.push_back({way, what, std::move(text), std::move(reason)});
     }
 
@@ -261,10 +259,11 @@ private:
                  "");
     }
 
+    // A file the folder could not take: the change is saved here, and the
+    // next pass carries it over.
     void Failed(const std::string& text, const std::string& why)
     {
-        report_.warnings.push_back(why);
-        Note(PassEntry::Way::ToFolder, PassEntry::What::NotWritten, text, why);
+        report_.warnings.push_back(why + " (" + text + ": left for the next pass)");
     }
 
     void FolderStep(const PlanItem& item, const SyncRecord* before)
@@ -351,8 +350,24 @@ bool CalendarFolderOn(const AppState& state) { return !state.settings.CALDIR.emp
 std::string CalendarFolderPath(const AppState& state)
 {
     const std::string& dir = state.settings.CALDIR;
-    if (dir.empty() || dir[0] == '/') return dir;
-    return state.paths.folder + dir;
+    const std::string path = dir.empty() || dir[0] == '/' ? dir : state.paths.folder + dir;
+    // One folder has one name in the state file, however it was reached; a
+    // folder that is gone keeps the name its parent gives it.
+    const auto real = [](const std::string& p) -> std::optional<std::string> {
+        char* r = realpath(p.c_str(), nullptr);
+        if (!r) return std::nullopt;
+        std::string out = r;
+        free(r);
+        return out;
+    };
+    if (auto canonical = real(path)) return *canonical;
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) return path;
+    if (auto parent = real(slash == 0 ? "/" : trimmed.substr(0, slash)))
+        return (*parent == "/" ? "" : *parent) + trimmed.substr(slash);
+    return path;
 }
 
 sys_seconds CalendarStamp(const AppState& state)
@@ -366,10 +381,10 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
     PassReport report;
     if (!CalendarFolderOn(state)) return report;
     report.ran = true;
-    const std::string folder = CalendarFolderPath(state);
+    std::string folder = CalendarFolderPath(state);
     const FolderStateRead stateRead = ReadFolderState(state.paths.calendarState, folder);
-    if (stateRead.error && mode != PassMode::Push)
-        report.warnings.push_back(*stateRead.error + " (the items are paired by their content instead)");
+    if (stateRead.error)
+        report.warnings.push_back(*stateRead.error + " (the items are paired by their content instead; a deletion since the last pass may come back)");
     const std::vector<SyncRecord>& old = stateRead.state.records;
     size_t synced = 0;
     for (const SyncRecord& r : old) synced += r.readOnly ? 0 : 1;
@@ -388,9 +403,12 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
             TellUser(report, folder, synced);
             return report;
         }
-        if (mode != PassMode::DryRun && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-            report.error = "予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno);
-            return report;
+        if (mode != PassMode::DryRun) {
+            if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+                report.error = "予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno);
+                return report;
+            }
+            folder = CalendarFolderPath(state);
         }
         listing.exists = true;
     }

@@ -23,7 +23,7 @@ enum class PassMode {
 
 struct PassEntry {
     enum class Way { ToFolder, FromFolder };
-    enum class What { Added, Changed, Deleted, KeptBoth, LeftOut, ReadOnly, NotDeleted, NotWritten };
+    enum class What { Added, Changed, Deleted, KeptBoth, LeftOut, ReadOnly, NotDeleted };
     Way way = Way::ToFolder;
     What what = What::Added;
     std::string text;    // UTF-8: the line, or the event's text

@@ -111,6 +111,10 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
     if (backupError)
         warn("この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) + " に残せませんでした（予定は保存しました）。\n" +
              *backupError);
+    if (!options.fromCalendarPass && state.settingsReadError)
+        warn("設定ファイル " + BaseName(state.paths.ini) +
+             " を読み込めないため、予定表フォルダーが設定されているか分かりません。変更はこちらにだけ保存しました（設定されていれば次の同期で書き込みます）。\n" +
+             *state.settingsReadError);
     if (!options.fromCalendarPass && CalendarFolderOn(state)) {
         const PassReport push = RunCalendarPass(state, PassMode::Push, options.renames);
         if (push.error) warn("予定は保存しましたが、予定表フォルダーに書き込めませんでした。\n" + *push.error);
