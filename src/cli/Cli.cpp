@@ -12,6 +12,7 @@
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
+#include "core/shell/CalendarPass.h"
 #include "core/shell/DataFolder.h"
 #include "core/shell/ProgramFolder.h"
 
@@ -223,6 +224,7 @@ std::optional<int> CliContext::ReadScheduleForViews()
     if (read.error) return Fail(*read.error);
     scheduleLines = std::move(read.lines);
     FillBuiltInEvents(state);
+    RefreshCalendarRows(state);
     return std::nullopt;
 }
 

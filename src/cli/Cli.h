@@ -56,7 +56,7 @@ struct CliContext {
     // What the views read, once ReadScheduleForViews has run.
     ViewInputs ViewsInputs() const
     {
-        return {scheduleLines, state.today, state.settings, state.builtIns, *clock, noRows, &state.holidays};
+        return {scheduleLines, state.today, state.settings, state.builtIns, *clock, noRows, &state.holidays, &state.calendarRows};
     }
     FileLines scheduleLines;
     std::vector<ViewRow> noRows;  // a terminal shows no earlier list

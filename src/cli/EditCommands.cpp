@@ -16,6 +16,7 @@
 #include "core/mainwin/Postponing.h"
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
+#include "core/shell/CalendarPass.h"
 
 namespace quendaris::cli {
 namespace {
@@ -196,9 +197,10 @@ std::vector<ViewRow> TodayRows(CliContext& ctx)
 {
     AppState& state = ctx.state;
     FillBuiltInEvents(state);
+    RefreshCalendarRows(state);
     const std::vector<ViewRow> previous;
-    ViewResult view =
-        BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous, &state.holidays});
+    ViewResult view = BuildTodayList(
+        {state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous, &state.holidays, &state.calendarRows});
     PrintMessages(AllMessages(view));
     return std::move(view.rows);
 }
@@ -223,6 +225,8 @@ int RunOnTodayLine(CliContext& ctx)
     const std::string line = "line " + std::to_string(*n) + " of today's view";
     if (*n > rows.size()) return Fail("there is no " + line + "; it has " + std::to_string(rows.size()));
     const std::string traced = TraceStoredLine(rows, *n - 1, ViewMode::Today);
+    if (rows[*n - 1].head == CalendarHead())
+        return Fail(line + " is an event of the calendar folder; change it where it was made", 1);
 
     if (!complete) {
         // The postpone row is shown for a one-off entry alone.

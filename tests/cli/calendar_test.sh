@@ -76,6 +76,22 @@ expect "the schedule after the pass" 0 <<'EOF'
 1	24/05/08 03 1 歯医者
 2	@@/05/20 03 2 記念日
 EOF
+# 会議 is read-only: it is shown on its day, marked, and cannot be completed.
+# Its time is shown on this machine's clock.
+TZ=JST-9 run "$D" --date 2024-05-10 today
+expect "a read-only event in today's view" 0 <<'EOF'
+◆10:30 会議
+EOF
+TZ=JST-9 run "$D" --date 2024-05-08 week
+expect "a read-only event in the week view" 0 <<'EOF'
+[2024/05/10金曜]◆ 10:30 会議
+EOF
+run "$D" --date 2024-05-10 complete 1
+expect "a read-only event cannot be completed" 1 <<'EOF'
+--- stderr
+quendaris-cli: line 1 of today's view is an event of the calendar folder; change it where it was made
+EOF
+
 # --- import-ics ---------------------------------------------------------------------
 
 I=$WORK/import.ics

@@ -68,6 +68,7 @@ struct ViewFixture {
     bool builtIns = false;  // the table of the start-up year, else an empty one
     const HolidayCalendar* holidays = nullptr;  // the law's holidays; nothing: the computed ones
     std::vector<ViewRow> previous;
+    std::vector<CalendarRow> calendar;  // the calendar folder's read-only events
 
     ScheduleList Schedule() const
     {
@@ -82,7 +83,7 @@ struct ViewFixture {
         BuiltInEvents table;
         if (builtIns) table = LoadBuiltInEvents(int(today.year()));
         const FixedClock clock(now ? *now : MakeLocalTime(today, 9));
-        const ViewInputs in {schedule, t, settings, table, clock, previous, holidays};
+        const ViewInputs in {schedule, t, settings, table, clock, previous, holidays, &calendar};
         return build(in);
     }
 

@@ -13,7 +13,7 @@ DayNotice BuildDayNotification(const ViewInputs& in, size_t maxLines)
     // No earlier list: a view that keeps its old lines (an empty or malformed
     // schedule) then lists nothing, and there is nothing to tell.
     static const std::vector<ViewRow> none;
-    const ViewResult view = BuildTodayList({in.schedule, in.today, in.settings, in.builtIns, in.clock, none, in.holidays});
+    const ViewResult view = BuildTodayList({in.schedule, in.today, in.settings, in.builtIns, in.clock, none, in.holidays, in.calendar});
     DayNotice notice;
     notice.messages = AllMessages(view);
     if (view.rows.empty()) return notice;

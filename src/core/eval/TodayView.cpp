@@ -297,6 +297,7 @@ private:
         StableSortLines(items);
         for (const auto& item : items) AddRow(rows_, ScheduleLine::Header(item.text), ScheduleLine::Body(item.text));
         if (s.due.stopped) messages_.push_back(BadFormatMessage());
+        AddCalendarRows();
 
         // AddPeriodEntries: sorted as shown, with today's date in place; two
         // that are shown alike keep the order of their stored lines.
@@ -330,6 +331,19 @@ private:
             rows_.push_back({std::string(ScheduleLine::Header(item.text)), std::move(text)});
         }
         if (s.notice.stopped) messages_.push_back(BadFormatMessage());
+    }
+
+    // The calendar folder's events of the day that the six kinds cannot hold,
+    // in the order the week view gives them (timed ones by time, then the
+    // day's own): marked, and leading back to no stored line.
+    void AddCalendarRows()
+    {
+        if (!in_.calendar) return;
+        std::vector<std::string> texts;
+        for (const CalendarRow& r : *in_.calendar)
+            if (r.day == today_.date) texts.push_back(CalendarRowText(r));
+        std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return LineLess(a, b); });
+        for (const std::string& t : texts) AddRow(rows_, CalendarHead(), CalendarMark() + t);
     }
 
     void AddNewYearAndBirthday()

@@ -6,6 +6,7 @@
 
 #include "core/common/Contrast.h"
 #include "core/common/Dialogs.h"
+#include "core/eval/CalendarRows.h"
 #include "core/eval/Today.h"
 #include "core/settings/Settings.h"
 #include "core/eval/Clock.h"
@@ -69,6 +70,8 @@ struct ViewInputs {
     const Clock& clock;
     const std::vector<ViewRow>& previous;  // what the list holds now
     const HolidayCalendar* holidays = nullptr;  // for the law's holidays; nothing: the computed days
+    // The calendar folder's events the six kinds cannot hold, by day; nothing: none.
+    const std::vector<CalendarRow>* calendar = nullptr;
 };
 
 // The date bar's colours under its white bold heading: a clear blue for

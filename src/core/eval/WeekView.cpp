@@ -21,6 +21,7 @@ struct Marks {
     std::string builtIn = Sj("★");
     std::string standard = Sj("◇");
     std::string recurring = Sj("◎");
+    std::string calendar = CalendarMark();
 };
 const Marks& TheMarks()
 {
@@ -114,7 +115,7 @@ public:
     {
         // The marks in the order the prefixes sort in.
         const Marks& m = TheMarks();
-        marks_ = {&m.builtIn, &m.standard, &m.recurring};
+        marks_ = {&m.builtIn, &m.standard, &m.recurring, &m.calendar};
         std::stable_sort(marks_.begin(), marks_.end(), [](const std::string* a, const std::string* b) { return LineLess(*a, *b); });
     }
 
@@ -228,6 +229,14 @@ void FillWeekList(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<
         for (PartScan& p : parts) kept.push_back(std::move(p.kept));
     }
     if (stopped) messages.push_back(BadFormatMessage());
+    // The calendar folder's events the six kinds cannot hold, on their days.
+    std::deque<std::string> calendarLines;  // the scratch list points into these
+    if (in.calendar)
+        for (const CalendarRow& r : *in.calendar) {
+            if (!window.Contains(r.day)) continue;
+            calendarLines.push_back(CalendarHead() + CalendarRowText(r));
+            scratch.Add(r.day, &marks.calendar, calendarLines.back());
+        }
     scratch.CopyOut(rows);
 }
 

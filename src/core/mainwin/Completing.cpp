@@ -20,6 +20,7 @@ std::string TraceStoredLine(const std::vector<ViewRow>& rows, size_t index, View
     if (index >= rows.size()) return {};
     const std::string& head = rows[index].head;
     const std::string_view text = rows[index].text;
+    if (head == CalendarHead()) return {};  // an event of the calendar folder
     if (view == ViewMode::Today) {
         static const std::string notice = Sj("[後");
         if (text.starts_with(notice)) return head + std::string(ColumnsFrom(text, kNoticePrefix + 1));
@@ -36,8 +37,11 @@ bool CanComplete(std::string_view displayed)
 {
     static const std::string builtIn = Sj("★★");
     static const std::string period = Sj("▼FROM▼");
-    return !displayed.starts_with(builtIn) && FindOnBoundary(displayed, period) == std::string_view::npos;
+    return !displayed.starts_with(builtIn) && !displayed.starts_with(CalendarMark()) &&
+           FindOnBoundary(displayed, period) == std::string_view::npos;
 }
+
+bool CanCompleteRow(const ViewRow& row) { return row.head != CalendarHead() && CanComplete(row.text); }
 
 std::string MarkLineHidden(std::string_view line)
 {

@@ -20,8 +20,12 @@ namespace quendaris {
 std::string TraceStoredLine(const std::vector<ViewRow>& rows, size_t index, ViewMode view);
 
 // Whether "完了" may act on a displayed line: not on a built-in event of the
-// day ("★★" at its start) nor on a period entry (its text holds "▼FROM▼").
+// day ("★★" at its start), an event of the calendar folder ("◆") nor on a
+// period entry (its text holds "▼FROM▼").
 bool CanComplete(std::string_view displayed);
+
+// The same for a row of either view: never on an event of the calendar folder.
+bool CanCompleteRow(const ViewRow& row);
 
 // The line with "*" in column 9: hidden, shown in no view until released.
 std::string MarkLineHidden(std::string_view line);

@@ -35,7 +35,7 @@ void TMainForm::MainListBoxClick()
         HidePlusPanel();
         return;
     }
-    DelSpeedButton->setEnabled(CanComplete(rows_[size_t(row)].text));
+    DelSpeedButton->setEnabled(CanCompleteRow(rows_[size_t(row)]));
     const auto target = FindPostponeTarget(program_.state.schedule, TraceStoredLine(rows_, size_t(row), CurrentView()));
     if (target) {
         postpone_ = *target;

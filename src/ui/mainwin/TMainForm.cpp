@@ -210,6 +210,10 @@ void TMainForm::BuildLayout()
     right->addWidget(Panel4);
 
     model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
+    // An event of the calendar folder is said to come from there and to be read-only.
+    model_->SetSpoken([this](size_t i) {
+        return rows_[i].head == CalendarHead() ? QString::fromStdString(CalendarRowSpoken(rows_[i].text)) : Qs(rows_[i].text);
+    });
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
     // In the Tab order, and the window opens with it, so the arrow keys choose a line at once.
     MainListBox->setFocusPolicy(Qt::StrongFocus);
@@ -343,7 +347,7 @@ void TMainForm::Start()
 ViewInputs TMainForm::Inputs() const
 {
     const AppState& s = program_.state;
-    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_, &s.holidays};
+    return ViewInputs{s.schedule, s.today, s.settings, s.builtIns, program_.clock, rows_, &s.holidays, &s.calendarRows};
 }
 
 void TMainForm::ApplyView(const ViewResult& view, ViewMode building)

@@ -7,6 +7,7 @@ namespace quendaris {
 QVariant LinesModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= count_()) return {};
+    if (role == Qt::AccessibleTextRole && spoken_) return spoken_(size_t(index.row()));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return Qs(line_(size_t(index.row())));
     return {};
 }

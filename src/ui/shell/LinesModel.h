@@ -54,9 +54,13 @@ public:
     }
     void Changed(int row) { emit dataChanged(index(row), index(row)); }
 
+    // What a screen reader says for a row, when that is more than its text.
+    void SetSpoken(std::function<QString(size_t)> spoken) { spoken_ = std::move(spoken); }
+
 private:
     CountFn count_;
     LineFn line_;
+    std::function<QString(size_t)> spoken_;
     std::optional<size_t> held_;
 };
 

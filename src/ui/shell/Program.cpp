@@ -107,7 +107,7 @@ void Program::NotifyDay()
     if (!state.settings.NOTIFY) return;
     const std::vector<ViewRow> none;
     const DayNotice notice =
-        BuildDayNotification({state.schedule, state.today, state.settings, state.builtIns, clock, none, &state.holidays});
+        BuildDayNotification({state.schedule, state.today, state.settings, state.builtIns, clock, none, &state.holidays, &state.calendarRows});
     if (!notice.notification) return;  // nothing to tell
     const NotificationText text{Qs(notice.notification->title), Qs(notice.notification->body), true};
     // Nothing fails for want of a notification service: it is only said.
