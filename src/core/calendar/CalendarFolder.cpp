@@ -1,6 +1,7 @@
 #include "core/calendar/CalendarFolder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ Etag EtagOfStat(const struct stat& st)
 bool EndsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// ".NAME.ics.tmp-" and six characters: what a save of NAME.ics leaves when killed.
+bool IsStaleSaveFile(std::string_view entry)
+{
+    const size_t tmp = entry.rfind(".ics.tmp-");
+    return entry.size() > 1 && entry[0] == '.' && tmp != std::string_view::npos && entry.size() == tmp + 9 + 6;
 }
 
 }  // namespace
@@ -62,9 +70,11 @@ FolderListing ListCalendarFolder(const std::string& folder)
             break;
         }
         const std::string name = e->d_name;
+        if (IsStaleSaveFile(name)) listing.stale.push_back(name);
         if (!EndsWith(name, ".ics")) continue;
         struct stat fst {};
-        if (RetryEintr([&] { return stat(InFolder(folder, name).c_str(), &fst); }) != 0) {
+        // Looked up in the open folder: no walk along the whole path for each of many files.
+        if (RetryEintr([&] { return fstatat(dirfd(dir), name.c_str(), &fst, 0); }) != 0) {
             // Gone since it was listed: not there. Any other failure would
             // make an item look deleted, so the folder counts as unreadable.
             if (errno == ENOENT) continue;
@@ -134,7 +144,7 @@ FolderWrite WriteFolderFile(const std::string& folder, const std::string& name, 
         result.changedMeanwhile = true;
         return result;
     }
-    if (auto failure = save.Commit(); failure && !failure->replaced) {
+    if (auto failure = save.Commit(false); failure && !failure->replaced) {
         result.error = failure->Text();
         return result;
     }
@@ -159,35 +169,13 @@ FolderWrite DeleteFolderFile(const std::string& folder, const std::string& name,
         result.changedMeanwhile = true;
         return result;
     }
-    if (UnlinkRetry(path.c_str()) != 0 && errno != ENOENT) {
-        result.error = path + ": " + std::strerror(errno);
-        return result;
-    }
-    // The removal is only durable once the folder is flushed.
-    const int fd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        FsyncRetry(fd);
-        CloseNoRetry(fd);
-    }
+    if (UnlinkRetry(path.c_str()) != 0 && errno != ENOENT) result.error = path + ": " + std::strerror(errno);
     return result;
 }
 
-void RemoveStaleFolderFiles(const std::string& folder)
+void RemoveStaleFolderFiles(const std::string& folder, const FolderListing& listing)
 {
-    DIR* dir = nullptr;
-    while (!(dir = opendir(folder.c_str())) && errno == EINTR) {
-    }
-    if (!dir) return;
-    std::vector<std::string> stale;
-    while (dirent* e = readdir(dir)) {
-        // ".NAME.ics.tmp-" and six characters: what a save of NAME.ics leaves when killed.
-        const std::string_view entry(e->d_name);
-        const size_t tmp = entry.rfind(".ics.tmp-");
-        if (entry.size() > 1 && entry[0] == '.' && tmp != std::string_view::npos && entry.size() == tmp + 9 + 6)
-            stale.emplace_back(entry);
-    }
-    closedir(dir);
-    for (const std::string& name : stale) UnlinkRetry(InFolder(folder, name).c_str());
+    for (const std::string& name : listing.stale) UnlinkRetry(InFolder(folder, name).c_str());
 }
 
 std::string NewUid()

@@ -21,6 +21,7 @@ struct FolderListing {
     bool exists = false;               // false: no such folder (or not a folder)
     std::optional<std::string> error;  // "path: reason" when it cannot be listed
     std::vector<FolderFile> files;     // the regular ".ics" files (links followed), by name
+    std::vector<std::string> stale;    // temporary files a killed pass left (see RemoveStaleFolderFiles)
 };
 
 FolderListing ListCalendarFolder(const std::string& folder);
@@ -43,15 +44,18 @@ struct FolderWrite {
 };
 
 // Replaces (or makes) a file. With `seen`, only while the file is still as it
-// was then; without, only while there is no such file.
+// was then; without, only while there is no such file. The rename, and a
+// removal below, are durable only after FlushFolder(folder): a pass flushes
+// the folder once, after all its files.
 FolderWrite WriteFolderFile(const std::string& folder, const std::string& name, const std::string& text,
                             const std::optional<Etag>& seen);
 
 // Removes a file, only while it is still as it was seen; a file already gone is no failure.
 FolderWrite DeleteFolderFile(const std::string& folder, const std::string& name, const Etag& seen);
 
-// Removes the temporary files a killed pass left; only while holding the program's lock.
-void RemoveStaleFolderFiles(const std::string& folder);
+// Removes the temporary files a killed pass left, as a listing found them;
+// only while holding the program's lock.
+void RemoveStaleFolderFiles(const std::string& folder, const FolderListing& listing);
 
 // A new UID, and with ".ics" its file name: letters, digits and "-" only.
 std::string NewUid();

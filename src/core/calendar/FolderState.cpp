@@ -31,6 +31,7 @@ std::string Escape(std::string_view text)
 
 std::optional<std::string> Unescape(std::string_view text)
 {
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

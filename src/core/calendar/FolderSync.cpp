@@ -1,5 +1,6 @@
 #include "core/calendar/FolderSync.h"
 
+#include <string_view>
 #include <unordered_map>
 
 namespace quendaris {
@@ -34,17 +35,18 @@ namespace {
 // The schedule's lines as a multiset: identical lines are items of their own.
 class HereLines {
 public:
+    // The lines must outlive it.
     explicit HereLines(const std::vector<std::string>& schedule)
     {
         counts_.reserve(schedule.size());
         for (const auto& line : schedule) ++counts_[line];
     }
-    bool Has(const std::string& line) const
+    bool Has(std::string_view line) const
     {
         const auto it = counts_.find(line);
         return it != counts_.end() && it->second > 0;
     }
-    bool Take(const std::string& line)
+    bool Take(std::string_view line)
     {
         const auto it = counts_.find(line);
         if (it == counts_.end() || it->second == 0) return false;
@@ -53,7 +55,7 @@ public:
     }
 
 private:
-    std::unordered_map<std::string, size_t> counts_;
+    std::unordered_map<std::string_view, size_t> counts_;
 };
 
 void TakeEvent(PlanItem& item, const EventAsEntry& event)
@@ -71,7 +73,7 @@ Plan PlanPass(const std::vector<std::string>& schedule, const std::vector<SyncRe
 {
     Plan plan;
     HereLines here(schedule);
-    std::unordered_map<std::string, size_t> byName;
+    std::unordered_map<std::string_view, size_t> byName;
     for (size_t i = 0; i < folder.size(); ++i) byName.emplace(folder[i].file, i);
     std::vector<bool> fileUsed(folder.size(), false);
     std::vector<bool> renameUsed(renames.size(), false);

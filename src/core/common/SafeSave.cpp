@@ -159,21 +159,26 @@ PreparedSave::~PreparedSave()
     if (!temp_.empty()) UnlinkRetry(temp_.c_str());
 }
 
-std::optional<SaveFailure> PreparedSave::Commit()
+std::optional<SaveFailure> PreparedSave::Commit(bool flushFolder)
 {
     if (failure_) return failure_;
     if (RenameRetry(temp_.c_str(), target_.c_str()) != 0) return FailureOf(target_, errno);
     temp_.clear();
-
+    if (!flushFolder) return std::nullopt;
     // The rename is only durable once the folder entry is on disk too; the
     // new content is in place whatever happens now.
-    const int dirFd = OpenRetry(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return FailureOf(folder_, errno, true);
+    return FlushFolder(folder_);
+}
+
+std::optional<SaveFailure> FlushFolder(const std::string& folder)
+{
+    const int dirFd = OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return FailureOf(folder, errno, true);
     const int rc = FsyncRetry(dirFd);
     const int err = errno;
     CloseNoRetry(dirFd);
     // Some file systems cannot flush a folder at all (EINVAL): nothing is lost there.
-    if (rc != 0 && err != EINVAL) return FailureOf(folder_, err, true);
+    if (rc != 0 && err != EINVAL) return FailureOf(folder, err, true);
     return std::nullopt;
 }
 

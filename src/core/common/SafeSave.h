@@ -36,8 +36,10 @@ public:
 
     // Renames the fresh file over the target and flushes the folder. A
     // failure of the rename leaves the old file as it was (replaced false);
-    // a failure to flush the folder comes with replaced true.
-    std::optional<SaveFailure> Commit();
+    // a failure to flush the folder comes with replaced true. Without
+    // flushFolder the caller flushes the folder itself, once for many files
+    // (FlushFolder), before it counts on the renames.
+    std::optional<SaveFailure> Commit(bool flushFolder = true);
 
 private:
     PreparedSave() = default;
@@ -53,6 +55,9 @@ private:
 // even if the folder could not be flushed after it; the data file, whose
 // user must hear of that too, uses PreparedSave.
 std::optional<std::string> SafeSave(const std::string& path, std::string_view content);
+
+// Flushes a folder's entries (renames, removals) to disk; the failure, if any.
+std::optional<SaveFailure> FlushFolder(const std::string& folder);
 
 // Removes the temporary files that a save interrupted by a kill left in the
 // folder of each given target. Call it only while holding the single-instance

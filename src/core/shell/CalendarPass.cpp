@@ -23,6 +23,9 @@ namespace {
 
 std::string Utf8Line(const std::string& cp932) { return ToUtf8(cp932); }
 
+// The days of the read-only events among the records, from today to eight days on.
+void FillCalendarRows(AppState& state, const std::string& folder, const std::vector<SyncRecord>& records);
+
 std::string EventText(const PlanItem& item)
 {
     if (!item.folderLine.empty()) return ToUtf8(item.folderLine);
@@ -208,10 +211,19 @@ public:
                                                [](const std::string& l) { return ScheduleLine::IsHidden(l); });
         }
 
-        // Then the folder's files, each on its own.
+        // Then the folder's files, each on its own, and the folder flushed
+        // once: only then may the state count on them.
         for (const PlanItem* item : folderWork) FolderStep(*item, item->record ? &old[*item->record] : nullptr);
         for (const std::string& line : newFiles_) WriteNew(line);
+        if (wrote_)
+            if (auto failure = FlushFolder(folder_)) {
+                // Files may still turn out old after a crash: the state must not say new.
+                report_.warnings.push_back(failure->Text());
+                unflushed_ = true;
+            }
     }
+
+    bool Unflushed() const { return unflushed_; }
 
     std::vector<SyncRecord>& Records() { return records_; }
 
@@ -269,6 +281,7 @@ private:
     void FolderStep(const PlanItem& item, const SyncRecord* before)
     {
         if (item.step == SyncStep::DeleteInFolder) {
+            wrote_ = true;
             const FolderWrite done = DeleteFolderFile(folder_, item.file, item.etag);
             if (done.error || done.changedMeanwhile) {
                 // Left for the next pass, which finds whatever the file holds then.
@@ -302,6 +315,7 @@ private:
             if (target.file.empty()) target.file = target.uid + ".ics";
         }
         const std::string text = EventFileText(*facts, target.uid, stamp_, existing);
+        wrote_ = true;
         const FolderWrite done = WriteFolderFile(folder_, target.file, text, item.fileExists ? std::optional(item.etag) : std::nullopt);
         if (done.error || done.changedMeanwhile || !done.etag) {
             if (before) Keep(before, item);
@@ -329,6 +343,8 @@ private:
     std::vector<SyncRecord> records_;
     std::vector<std::string> newFiles_;
     std::optional<std::vector<std::string>> backup_;
+    bool wrote_ = false;  // a file of the folder was written or removed
+    bool unflushed_ = false;
 };
 
 // The words the window says after a pass (CP932).
@@ -412,7 +428,7 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
         }
         listing.exists = true;
     }
-    if (mode != PassMode::DryRun) RemoveStaleFolderFiles(folder);
+    if (mode != PassMode::DryRun) RemoveStaleFolderFiles(folder, listing);
 
     const std::vector<FolderItem> items = ReadFolder(folder, listing, old, state.today.date);
     const Plan plan = PlanPass(state.schedule.Lines(), old, items, mode == PassMode::Push ? renames : std::vector<Rename>{},
@@ -432,14 +448,14 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
         return report;
     }
     FolderState next{folder, std::move(pass.Records())};
-    const std::string text = FolderStateText(next);
-    if (!stateRead.error && next == stateRead.state) {
-        // Nothing changed: the state file is not written again.
-    } else if (auto error = SafeSave(state.paths.calendarState, text)) {
+    if ((!stateRead.error && next == stateRead.state) || pass.Unflushed()) {
+        // Nothing changed: the state file is not written again. Or the folder
+        // could not be flushed: the old state lets the next pass pair by content.
+    } else if (auto error = SafeSave(state.paths.calendarState, FolderStateText(next))) {
         report.warnings.push_back("予定表フォルダーの同期の記録を保存できませんでした（次の同期で内容から対応を取り直します）。\n" + *error);
     }
     TellUser(report, folder, plan.synced);
-    if (report.scheduleChanged || mode == PassMode::Full) RefreshCalendarRows(state);
+    FillCalendarRows(state, folder, next.records);
     return report;
 }
 
@@ -448,10 +464,17 @@ void RefreshCalendarRows(AppState& state)
     state.calendarRows.clear();
     if (!CalendarFolderOn(state)) return;
     const std::string folder = CalendarFolderPath(state);
-    const FolderStateRead read = ReadFolderState(state.paths.calendarState, folder);
+    FillCalendarRows(state, folder, ReadFolderState(state.paths.calendarState, folder).state.records);
+}
+
+namespace {
+
+void FillCalendarRows(AppState& state, const std::string& folder, const std::vector<SyncRecord>& records)
+{
+    state.calendarRows.clear();
     const year_month_day from = state.today.date;
     const year_month_day to{sys_days{from} + days{8}};
-    for (const SyncRecord& r : read.state.records) {
+    for (const SyncRecord& r : records) {
         if (!r.readOnly) continue;
         const FolderFileRead file = ReadFolderFile(folder, r.file);
         if (!file.text) continue;
@@ -465,4 +488,5 @@ void RefreshCalendarRows(AppState& state)
     });
 }
 
+}  // namespace
 }  // namespace quendaris
