@@ -224,6 +224,47 @@ private slots:
         }
     }
 
+    // Whatever ended the last question, the next one starts in the list: the
+    // keys that kept the entries the first time keep them the second time too.
+    void everyPastEntriesQuestionStartsInTheList()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+        Started run(folder);
+        QVERIFY(run.ok);
+        TListForm* l = run.t.program.listForm;
+        QStringList startedIn, pressed;
+        const auto answer = [&](int tabs) {
+            WhenAsked(l, [&, tabs](TListForm*) {
+                startedIn << Describe(Focused());
+                PressTimes(Qt::Key_Tab, tabs);
+                pressed << Describe(Focused());
+                Press(Qt::Key_Return);
+            });
+        };
+        // プログラムに戻る by the keyboard, then by the mouse on 削除しないで… with the focus left on it.
+        answer(3);
+        Press(Qt::Key_Escape);
+        QVERIFY(run.main->isVisible());
+        QVERIFY(Activate(run.main));
+        WhenAsked(l, [&](TListForm* form) {
+            startedIn << Describe(Focused());
+            form->NoSpeedButton->setFocus(Qt::TabFocusReason);
+            form->CansSpeedButton->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(form->CansSpeedButton, Qt::LeftButton);
+        });
+        Press(Qt::Key_Escape);
+        QVERIFY(run.main->isVisible());
+        QVERIFY(Activate(run.main));
+        answer(2);
+        Press(Qt::Key_Escape);
+        QCOMPARE(startedIn, QStringList({"LastListBox", "LastListBox", "LastListBox"}));
+        QCOMPARE(pressed, QStringList({Qu("プログラムに戻る"), Qu("削除しないで終了する")}));
+        QVERIFY(!run.main->isVisible());
+        QCOMPARE(run.t.program.state.schedule.size(), 2u);
+    }
+
     void theHiddenEntriesDialogWorksAndClosesByKeyboard()
     {
         FolderFixture folder;

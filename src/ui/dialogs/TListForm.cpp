@@ -64,6 +64,9 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
     // Enter presses only the button with the focus: none is a default, so Enter in the list deletes nothing.
     PressFocusedButtonWithEnter(this);
+    // Every question starts in the list, however the last one was answered, so
+    // Tab, Tab, Enter always means "削除しないで終了する" and never a delete.
+    StartFocusAt(this, LastListBox);
 
     setFixedSize(480, 300);
     GrowToContents(this);

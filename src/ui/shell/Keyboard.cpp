@@ -124,7 +124,24 @@ private:
     QColor colour_;
 };
 
+class FocusOnShow : public QObject {
+public:
+    FocusOnShow(QWidget* window, QWidget* first) : QObject(window), first_(first) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Before the window is activated, which hands the focus to the window's
+        // focus widget; a window coming back from the task bar keeps its own.
+        if (e->type() == QEvent::Show && !e->spontaneous() && first_->isEnabled()) first_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget* first_;
+};
+
 }  // namespace
+
+void StartFocusAt(QWidget* window, QWidget* first) { window->installEventFilter(new FocusOnShow(window, first)); }
 
 void FrameWhenFocused(QWidget* widget, const QColor& colour)
 {

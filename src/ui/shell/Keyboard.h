@@ -33,6 +33,11 @@ void TabToCheckedButton(QButtonGroup* group);
 // second call changes the colour.
 void FrameWhenFocused(QWidget* widget, const QColor& colour = {});
 
+// Every showing of the window starts with the focus on `first`, whatever
+// had it when the window was last closed: the same keys then always mean the
+// same thing.
+void StartFocusAt(QWidget* window, QWidget* first);
+
 // Tab visits these in this order; Shift+Tab goes back.
 void SetTabChain(const std::vector<QWidget*>& widgets);
 
