@@ -190,7 +190,7 @@ private slots:
         QTest::newRow("23 days old") << "96/08/05" << QDate(1996, 8, 28) << "ZLL";
         QTest::newRow("24 days old") << "96/08/05" << QDate(1996, 8, 29) << "HLL";
         QTest::newRow("born today") << "96/08/05" << QDate(1996, 8, 5) << "---";
-        QTest::newRow("born tomorrow") << "96/08/06" << QDate(1996, 8, 5) << "QQQ";
+        QTest::newRow("85 is 1985, not 2085") << "85/04/10" << QDate(2024, 5, 8) << "LLZ";
         QTest::newRow("no birthday") << "" << QDate(2024, 5, 8) << "QQQ";
         QTest::newRow("four-digit year") << "1996/08/05" << QDate(2024, 5, 8) << "QQQ";
         QTest::newRow("month 13") << "96/13/01" << QDate(2024, 5, 8) << "QQQ";
