@@ -451,11 +451,11 @@ void TSetUpForm::ShowEditor()
     }
 
     if (e.focusRequest) {
-        QWidget* const targets[] = {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit, SchdListBox};
-        QWidget* const target = targets[int(*e.focusRequest)];
+        QWidget* const target = FocusTarget(*e.focusRequest);
         target->setFocus();
-        // A number box reached by Enter or a kind button is typed over, not appended to.
-        if (auto* box = qobject_cast<QLineEdit*>(target); box && target != InputEdit) box->selectAll();
+        // A number box reached by Enter, a kind button or a refusal is typed over, not appended to.
+        if (auto* box = qobject_cast<QLineEdit*>(target); box && target != InputEdit && target != MaskEditPeriod) box->selectAll();
+        if (target == MaskEditPeriod) MaskEditPeriod->setCursorPosition(0);
         editor_.focusRequest.reset();
     }
     if (e.selectInputText) {
@@ -466,6 +466,30 @@ void TSetUpForm::ShowEditor()
     SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
     SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
+}
+
+QWidget* TSetUpForm::FocusTarget(Focus focus) const
+{
+    // A row is entered at its chosen button, else at its first.
+    const auto rowEntry = [](auto& buttons) -> QWidget* {
+        for (QToolButton* b : buttons)
+            if (b->isChecked()) return b;
+        return buttons.front();
+    };
+    const std::array kinds{SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW};
+    switch (focus) {
+    case Focus::Year: return YearEdit;
+    case Focus::Month: return MonthEdit;
+    case Focus::Day: return DayEdit;
+    case Focus::Lead: return PreEdit;
+    case Focus::Input: return InputEdit;
+    case Focus::List: return SchdListBox;
+    case Focus::Kind: return rowEntry(kinds);
+    case Focus::Nth: return rowEntry(SelSpeedButtons);
+    case Focus::Weekday: return rowEntry(SpeedButtonWeeks);
+    case Focus::PeriodStart: return MaskEditPeriod;
+    }
+    return SchdListBox;
 }
 
 void TSetUpForm::ApplyEdit(const EditResult& result)
