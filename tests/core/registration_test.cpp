@@ -505,7 +505,9 @@ TEST_F(Registration, DeleteCopiesToTheHistoryFirstAndStopsTheBlinking)
     EXPECT_FALSE(state.hiddenBlinkOn);
     EXPECT_TRUE(r.refresh);
     EXPECT_FALSE(editor.delEnabled);
-    EXPECT_FALSE(editor.selection);
+    // The highlight stays where the line was, on the line now there, which is not loaded.
+    EXPECT_EQ(editor.selection, 0u);
+    EXPECT_FALSE(editor.loaded);
 }
 
 TEST_F(Registration, AHistoryThatCannotBeWrittenDeletesNothing)

@@ -304,7 +304,7 @@ private slots:
             {main->RegSpeedButton, Qu("スケジュールの登録(+)")},
             {main->PlusSpeedButtons[0], QStringLiteral("+1")},
             {main->MainImage, Qu("少女の絵")},
-            {setUp->SpeedButtonCS, Qu("循環「指」(C)")},
+            {setUp->SpeedButtonCS, Qu("循環「指」(N)")},
             {setUp->YearEdit, Qu("年")},
             {setUp->MonthEdit, Qu("月")},
             {setUp->DayEdit, Qu("日")},

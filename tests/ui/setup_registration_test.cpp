@@ -28,6 +28,13 @@ const std::vector<std::string> kSchedule = {
 
 int RowOf(QListView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
 
+QList<int> ChosenRows(QListView* view)
+{
+    QList<int> rows;
+    for (const QModelIndex& i : view->selectionModel()->selectedRows()) rows << i.row();
+    return rows;
+}
+
 // A click on a row of the list, as the mouse does it: press, release, then the load.
 void ClickRow(QListView* view, int row)
 {
@@ -176,7 +183,9 @@ private slots:
         QTest::mouseClick(s->EditSpeedButton, Qt::LeftButton);
         QCOMPARE(ListTexts(s->SchdListBox).first(), Qu("24/05/09 03 1 歯医者"));
         QVERIFY(!s->EditSpeedButton->isEnabled());
-        QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
+        // The changed line stays highlighted, not loaded.
+        QCOMPARE(ChosenRows(s->SchdListBox), QList<int>{0});
+        QVERIFY(!s->Editor().loaded);
         QCOMPARE(Shown(*main), QStringList({Qu("class"), Qu("ゴミ出し"), Qu("[後 1日] 歯医者")}));  // now an advance notice
 
         // Delete: into the history first.
@@ -340,18 +349,6 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s->SpeedButtonWeeks[0]);
         QVERIFY(s->SpeedButtonCW->isChecked());
         QCOMPARE(s->InputEdit->text(), QStringLiteral("y"));
-    }
-
-    void altCChoosesTheNthWeekdayKindThoughCloseSharesIt()
-    {
-        FolderFixture folder;
-        folder.WriteLines("Quendari.dat", kSchedule);
-        Started run(folder);
-        TSetUpForm* s = run.s;
-        QTest::keyClick(s, Qt::Key_C, Qt::AltModifier);
-        QVERIFY(s->SpeedButtonCS->isChecked());
-        QCOMPARE(s->Editor().kindDown, std::optional<KindButton>(KindButton::NthWeekday));
-        QVERIFY(s->isVisible());
     }
 
     void enterMovesOnAndTheNextBoxIsTypedOver()

@@ -1,5 +1,6 @@
 #include "core/setup/Registration.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/common/Bytes.h"
@@ -83,6 +84,8 @@ EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, s
     ApplyEdit(state.schedule, edit);
     if (!Commit(state, dialogs, result, edit, kind)) return result;
     editor.CancelInput();
+    // Highlighted, not loaded, as an added line is: the keys go on from it.
+    editor.selection = at;
     return result;
 }
 
@@ -317,6 +320,9 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     if (!Commit(state, dialogs, result, edit, ChangeKind::Delete, state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{}))
         return result;
     editor.CancelInput();
+    // The highlight stays where the line was (on the new last line after the
+    // last one), so the keys go on from there.
+    if (!state.schedule.empty()) editor.selection = std::min(*at, state.schedule.size() - 1);
     if (!HasHiddenLines(state.schedule)) {
         state.hiddenBlinkOn = false;
         result.blink = Blink::Off;

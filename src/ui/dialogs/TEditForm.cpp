@@ -79,6 +79,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     connect(CansButton, &QPushButton::clicked, this, &TEditForm::CansButtonClick);
     GrowToContents(this);
     PressFocusedButtonWithEnter(this);
+    StartFocusAt(this, EditEdit);
     FormCreate();
 }
 

@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QShortcutEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -104,7 +103,8 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCY->setToolTip(Qu("月日を指定する予定"));
     SpeedButtonCM = SpeedButton("循環「月」(&M)", TabSheet1, true);
     SpeedButtonCM->setToolTip(Qu("日だけを指定する予定"));
-    SpeedButtonCS = SpeedButton("循環「指」(&C)", TabSheet1, true);
+    // Alt+C belongs to 閉じる(&C) of the same page; one letter leads to one control.
+    SpeedButtonCS = SpeedButton("循環「指」(&N)", TabSheet1, true);
     SpeedButtonCS->setToolTip(Qu("曜日を回数指定する予定"));
     SpeedButtonCW = SpeedButton("循環「週」(&W)", TabSheet1, true);
     SpeedButtonCW->setToolTip(Qu("曜日だけを指定する予定"));
@@ -352,15 +352,6 @@ void TSetUpForm::ConnectRegistrationPage()
             }
             return false;
         }
-        // The page's captions give Alt+C to both 循環「指」(&C) and 閉じる(&C). Qt
-        // then clicks neither; the kind button takes it, as the first of the two,
-        // so the n-th weekday kind stays reachable from the keyboard (the window
-        // also closes with Esc and its title bar).
-        if ((watched == SpeedButtonCS || watched == CloseSpeedButton) && e->type() == QEvent::Shortcut &&
-            static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
-            if (SpeedButtonCS->isEnabled() && SpeedButtonCS->isVisible()) SpeedButtonCS->click();
-            return true;
-        }
         // A mouse press in a box selects its whole text.
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -374,8 +365,6 @@ void TSetUpForm::ConnectRegistrationPage()
     SchdListBox->viewport()->installEventFilter(hook);
     SchdListBox->installEventFilter(hook);
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
-    SpeedButtonCS->installEventFilter(hook);
-    CloseSpeedButton->installEventFilter(hook);
 }
 
 void TSetUpForm::ListReleased(int row)

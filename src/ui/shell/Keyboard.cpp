@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -142,6 +143,15 @@ private:
 }  // namespace
 
 void StartFocusAt(QWidget* window, QWidget* first) { window->installEventFilter(new FocusOnShow(window, first)); }
+
+void OpenFrom(QWidget* opener, const std::function<void()>& open)
+{
+    const QPointer<QWidget> back(opener);
+    open();
+    if (!back || !back->isVisible()) return;
+    back->window()->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+}
 
 void FrameWhenFocused(QWidget* widget, const QColor& colour)
 {

@@ -38,6 +38,11 @@ void FrameWhenFocused(QWidget* widget, const QColor& colour = {});
 // same thing.
 void StartFocusAt(QWidget* window, QWidget* first);
 
+// Runs `open`, which shows a dialog or a message box from `opener`, and then
+// gives the keyboard back to `opener`, whichever window the desktop made
+// active meanwhile: the next key goes where it went before the dialog.
+void OpenFrom(QWidget* opener, const std::function<void()>& open);
+
 // Tab visits these in this order; Shift+Tab goes back.
 void SetTabChain(const std::vector<QWidget*>& widgets);
 
