@@ -10,6 +10,7 @@
 #include "core/settings/Settings.h"
 #include "core/setup/HistoryViewer.h"
 #include "ui/shell/Accessibility.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
@@ -34,6 +35,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     FilterEdit = new QLineEdit(this);
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
     FilterEdit->setPlaceholderText(Qu("予定の文や日付の一部（英字は大文字小文字を区別しません）"));
+    KeepPlaceholderReadable(FilterEdit);
     FilterEdit->setAccessibleName(Qu("絞り込み"));
     FilterEdit->setClearButtonEnabled(true);
     // Qt's clear button has no words of its own for a screen reader.
