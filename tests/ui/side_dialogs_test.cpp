@@ -160,6 +160,12 @@ private slots:
         Settings& s = t.program.state.settings;
         QCOMPARE(d->size(), QSize(425, 66));
         QCOMPARE(d->EditEdit->text(), QStringLiteral("/usr/bin/old viewer"));
+        // The box has a caption the eye reads, as the screen reader reads its name.
+        QLabel* caption = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == d->EditEdit) caption = l;
+        QVERIFY(caption && !caption->isHidden());
+        QCOMPARE(caption->text(), Qu("閲覧用エディタ(&E):"));
 
         d->show();
         d->EditEdit->setText(Qu("/opt/表示ソフト/view"));
