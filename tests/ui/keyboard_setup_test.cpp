@@ -373,6 +373,20 @@ private slots:
         QCOMPARE(p.state.settings.UPSPACE, lines + 1);
         Press(Qt::Key_Escape);
         QVERIFY(!p.printerForm->isVisible());
+        // Left on 閉じる, it opens again at its first bar.
+        QVERIFY(Activate(s));
+        s->PrinterButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(Activate(p.printerForm));
+        p.printerForm->CloseButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(!p.printerForm->isVisible());
+        QVERIFY(Activate(s));
+        s->PrinterButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(Activate(p.printerForm));
+        QCOMPARE(Focused(), p.printerForm->UpSpcScrollBar);
+        Press(Qt::Key_Escape);
         QVERIFY(run.t.dialogs.informs.empty() && run.t.dialogs.errors.empty());
     }
 
