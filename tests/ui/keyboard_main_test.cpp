@@ -43,6 +43,13 @@ struct Started {
     bool ok = false;
 };
 
+// A past entry, so closing asks, and one to come; no greeting.
+void WriteYesterdayAndTomorrow(const FolderFixture& folder)
+{
+    folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
+    folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+}
+
 // Runs `act` once the past-entries question is up (it blocks while it asks).
 void WhenAsked(TListForm* form, std::function<void(TListForm*)> act)
 {
@@ -201,8 +208,7 @@ private slots:
         };
         for (const auto& c : cases) {
             FolderFixture folder;
-            folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
-            folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+            WriteYesterdayAndTomorrow(folder);
             Started run(folder);
             QVERIFY(run.ok);
             TListForm* l = run.t.program.listForm;
@@ -229,8 +235,7 @@ private slots:
     void everyPastEntriesQuestionStartsInTheList()
     {
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
-        folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+        WriteYesterdayAndTomorrow(folder);
         Started run(folder);
         QVERIFY(run.ok);
         TListForm* l = run.t.program.listForm;
@@ -243,14 +248,13 @@ private slots:
                 Press(Qt::Key_Return);
             });
         };
-        // プログラムに戻る by the keyboard, then by the mouse on 削除しないで… with the focus left on it.
+        // プログラムに戻る by the keyboard, then by the mouse with the focus left on a button.
         answer(3);
         Press(Qt::Key_Escape);
         QVERIFY(run.main->isVisible());
         QVERIFY(Activate(run.main));
         WhenAsked(l, [&](TListForm* form) {
             startedIn << Describe(Focused());
-            form->NoSpeedButton->setFocus(Qt::TabFocusReason);
             form->CansSpeedButton->setFocus(Qt::TabFocusReason);
             QTest::mouseClick(form->CansSpeedButton, Qt::LeftButton);
         });
