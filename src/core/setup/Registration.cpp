@@ -1,5 +1,6 @@
 #include "core/setup/Registration.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/common/Bytes.h"
@@ -65,7 +66,12 @@ std::optional<size_t> LoadedIndex(EntryEditor& editor, const ScheduleList& list,
     const size_t at = list.IndexOfFirst(l.line);
     if (at != ScheduleList::npos) return at;
     dialogs.Inform(Sj("読み込んだ予定はリストにもうありません．もう一度選んでください"));
-    editor.CancelInput();
+    // What the user typed stays, to be added anew; nothing is loaded any more.
+    editor.loaded.reset();
+    editor.selection.reset();
+    editor.editEnabled = editor.delEnabled = editor.hideEnabled = false;
+    editor.regEnabled = true;
+    editor.focusRequest = Focus::List;
     return std::nullopt;
 }
 
@@ -78,6 +84,8 @@ EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, s
     ApplyEdit(state.schedule, edit);
     if (!Commit(state, dialogs, result, edit, kind)) return result;
     editor.CancelInput();
+    // Highlighted, not loaded, as an added line is: the keys go on from it.
+    editor.selection = at;
     return result;
 }
 
@@ -94,31 +102,27 @@ bool DatesAsLoaded(const EntryEditor& editor)
 }
 
 // The checks every line built from the editor passes before it is stored:
-// the message that refuses it, and whether the input is cancelled with it.
-struct Refusal {
-    std::string message;
-    bool cancelInput = false;
-};
+// the message that refuses it, and where the entry needs mending.
 std::optional<Refusal> EditorRefusal(const EntryEditor& editor)
 {
-    // The rest of the entry is kept, so only the text needs mending.
-    if (auto m = editor.TextMessage()) return Refusal{*m, false};
+    if (auto m = editor.TextMessage()) return Refusal{*m, Focus::Input};
     // The views show no more of a text than this; a longer one is refused
     // alike by every button, and never cut short behind the user's back.
-    if (editor.BodyPart.size() > kMaxTextLength) return Refusal{TooLongMessage(editor.BodyPart.size()), false};
-    const std::optional<std::string> message =
-        !editor.PartsFit() ? std::optional(UnfitMessage()) : DatesAsLoaded(editor) ? std::nullopt : DateMessage(editor);
-    if (message) return Refusal{*message, true};
-    return std::nullopt;
+    if (editor.BodyPart.size() > kMaxTextLength) return Refusal{TooLongMessage(editor.BodyPart.size()), Focus::Input};
+    if (!editor.PartsFit()) return Refusal{UnfitMessage(), editor.PartToMend()};
+    if (DatesAsLoaded(editor)) return std::nullopt;
+    return DateRefusal(editor);
 }
 
 // Shows the message and returns false when a check refuses the editor's line.
 bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
 {
+    // A refused entry stays in the editor as the user entered it, with the
+    // focus where it needs mending, so nothing has to be typed again.
     const auto refusal = EditorRefusal(editor);
     if (!refusal) return true;
     dialogs.Inform(refusal->message);
-    if (refusal->cancelInput) editor.CancelInput();
+    editor.focusRequest = refusal->mend;
     return false;
 }
 
@@ -145,21 +149,23 @@ bool HasHiddenLines(const ScheduleList& list)
     return false;
 }
 
-std::optional<std::string> DateMessage(const EntryEditor& editor)
+std::optional<Refusal> DateRefusal(const EntryEditor& editor)
 {
     using namespace std::chrono;
     const char kind = editor.KindPart.size() == 2 ? editor.KindPart[1] : '\0';
+    // The boxes take months 1-12 and days 1-31 only, so a day that does not exist is the day's fault.
     std::optional<year_month_day> end;
     if (kind == '1' || kind == '6') {
         end = ReadStoredDate(editor.YearPart + "/" + editor.MonthPart + "/" + editor.DayPart);
-        if (!end) return BadDateMessage();
+        if (!end) return Refusal{BadDateMessage(), Focus::Day};
     }
     if (kind == '2') {
         // The day must exist in a common year, so 29 February is refused.
         static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const auto month = ReadNumber(editor.MonthPart);
         const auto day = ReadNumber(editor.DayPart);
-        if (!month || !day || *month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1]) return BadDateMessage();
+        if (!month || *month < 1 || *month > 12) return Refusal{BadDateMessage(), Focus::Month};
+        if (!day || *day < 1 || *day > kDays[*month - 1]) return Refusal{BadDateMessage(), Focus::Day};
     }
     if (kind == '6') {
         // The start date goes into the line as typed: eight single-byte characters, "/" between.
@@ -167,8 +173,9 @@ std::optional<std::string> DateMessage(const EntryEditor& editor)
         bool plain = s.size() == 8 && s[2] == '/' && s[5] == '/';
         for (unsigned char c : s) plain = plain && c >= 0x20 && c < 0x7F;
         const auto start = plain ? ReadStoredDate(s) : std::nullopt;
-        if (!start) return BadDateMessage();
-        if (sys_days(*end) <= sys_days(*start)) return Sj("予定期間の開始日が終了日を越えていますので登録できません");
+        if (!start) return Refusal{BadDateMessage(), Focus::PeriodStart};
+        if (sys_days(*end) <= sys_days(*start))
+            return Refusal{Sj("予定期間の開始日が終了日を越えていますので登録できません"), Focus::PeriodStart};
     }
     return std::nullopt;
 }
@@ -324,6 +331,9 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     if (!Commit(state, dialogs, result, edit, ChangeKind::Delete, state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{}))
         return result;
     editor.CancelInput();
+    // The highlight stays where the line was (on the new last line after the
+    // last one), so the keys go on from there.
+    if (!state.schedule.empty()) editor.selection = std::min(*at, state.schedule.size() - 1);
     if (!HasHiddenLines(state.schedule)) {
         state.hiddenBlinkOn = false;
         result.blink = Blink::Off;
