@@ -3,14 +3,37 @@
 #include <QItemSelectionModel>
 #include <QtTest>
 
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
 #include "TestSupport.h"
+#include "core/calendar/CalendarFolder.h"
+#include "core/shell/CalendarPass.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
 using namespace quendaris;
 using namespace quendaris::testing;
 using namespace std::chrono;
+
+namespace {
+
+// A file of the calendar folder as another program writes it.
+void Outside(const FolderFixture& folder, const char* name, const std::string& props)
+{
+    folder.WriteBytes((std::string("cal/") + name).c_str(),
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:" + std::string(name) +
+                          "\r\nDTSTAMP:20240501T000000Z\r\n" + props + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+size_t IcsFiles(const FolderFixture& folder) { return ListCalendarFolder(folder.Path() + "cal").files.size(); }
+
+}  // namespace
 
 class CalendarFolderTest : public QObject {
     Q_OBJECT
@@ -43,6 +66,106 @@ private slots:
         QCOMPARE(f->MainListBox->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(),
                  Qu("[2024/05/10金曜]予定表の予定（ここでは変更できません） ヨガ"));
         QVERIFY(t.dialogs.informs.empty());
+    }
+
+    void theSettingsPageSwitchesTheFolderOnAndOff()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "@@/@@/W2 00 4 ゴミ出し"});
+        QDir(QString::fromStdString(folder.Path())).mkdir(QStringLiteral("cal"));
+        Outside(folder, "timed.ics", "DTSTART:20240508T103000\r\nSUMMARY:会議\r\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        TSetUpForm* s = t.program.setUpForm;
+        TMainForm* f = t.program.mainForm;
+        f->FormActivate();
+        QVERIFY(!s->CalCheckBox->isChecked());
+        QCOMPARE(s->CalCheckBox->accessibleName(), Qu("予定表フォルダーと同期する"));
+        QCOMPARE(s->CalFolderButton->accessibleName(), Qu("予定表フォルダーを選ぶ"));
+
+        // Cancelling the chooser leaves it off.
+        int asked = 0;
+        std::optional<QString> answer;
+        s->folderChooser = [&](QWidget*, const QString&) {
+            ++asked;
+            return answer;
+        };
+        s->CalCheckBox->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(!s->CalCheckBox->isChecked());
+        QVERIFY(t.program.state.settings.CALDIR.empty());
+
+        answer = QString::fromStdString(folder.Path() + "cal");
+        s->CalCheckBox->click();
+        QVERIFY(s->CalCheckBox->isChecked());
+        QCOMPARE(s->CalFolderEdit->text(), *answer);
+        QCOMPARE(IcsFiles(folder), size_t(3));  // both entries and the other program's file
+        QCOMPARE(Shown(*f), QStringList({Qu("歯医者"), Qu("◆10:30 会議")}));
+        QVERIFY(t.dialogs.errors.empty());
+        // Saved like every option, and asked about when closing unsaved.
+        QVERIFY(!SettingsUnchanged(t.program.state.paths.ini, t.program.state.settings));
+        s->SaveSpeedButtonClick();
+        QVERIFY(FileText(folder, "Quendari.ini").contains(Qu("CALDIR=") + *answer));
+
+        // Off: the folder is left as it is, its events are no longer shown; the box remembers the folder.
+        s->CalCheckBox->click();
+        QVERIFY(t.program.state.settings.CALDIR.empty());
+        QCOMPARE(Shown(*f), QStringList({Qu("歯医者")}));
+        QCOMPARE(IcsFiles(folder), size_t(3));
+        s->CalCheckBox->click();
+        QCOMPARE(asked, 2);  // on again without asking
+    }
+
+    void theFolderIsReadAtStartAndAtANewDay()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nCALDIR=cal\r\nSAVEHIS=1\r\n");
+        {
+            // In step once, then a phone adds an event and changes one.
+            AppState before;
+            PrepareStartup(before, 2024y / 5 / 8, folder.Path());
+            LoadSchedule(before);
+            QVERIFY(!RunCalendarPass(before, PassMode::Full).error);
+        }
+        Outside(folder, "phone.ics", "DTSTART;VALUE=DATE:20240509\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:ヨガ\r\n");
+        Outside(folder, "timed.ics", "DTSTART:20240509T183000\r\nSUMMARY:食事会\r\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        QCOMPARE(ListTexts(t.program.setUpForm->SchdListBox), QStringList({Qu("24/05/08 00 1 歯医者"), Qu("@@/@@/W5 00 4 ヨガ")}));
+        TMainForm* f = t.program.mainForm;
+        f->FormActivate();
+        QCOMPARE(Shown(*f), QStringList({Qu("歯医者")}));
+        QVERIFY(t.program.state.undo.CanUndo());  // what came in can be taken back
+
+        t.clock.Set(MakeLocalTime(2024y / 5 / 9, 0, 1));
+        QVERIFY(t.program.MoveToNewDay(2024y / 5 / 9));
+        QCOMPARE(Shown(*f), QStringList({Qu("ヨガ"), Qu("◆18:30 食事会")}));
+        // The legend names the mark while a folder is set.
+        f->MainImageClick();
+        QVERIFY(t.dialogs.informs.back().ends_with("◆＝予定表フォルダーの予定（ここでは変更できません）"));
+        QVERIFY(t.dialogs.errors.empty());
+    }
+
+    void theImportButtonTakesACalendarFileInOnce()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteBytes("export.ics",
+                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+                          "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20240601\r\nSUMMARY:引っ越し\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20240602T100000Z\r\nSUMMARY:面談\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        TSetUpForm* s = t.program.setUpForm;
+        QCOMPARE(s->ImportButton->text(), Qu("取込(&I)"));
+        s->calendarFileChooser = [&](QWidget*) { return std::optional(QString::fromStdString(folder.Path() + "export.ics")); };
+        s->ImportButton->click();
+        QCOMPARE(ListTexts(s->SchdListBox), QStringList({Qu("24/05/08 00 1 歯医者"), Qu("24/06/01 00 1 引っ越し")}));
+        QCOMPARE(t.dialogs.informs.back(), std::string("1 件の予定を取り込みました。\n次の 1 件は取り込めませんでした：\n  面談：時刻があります"));
+        s->ImportButton->click();
+        QCOMPARE(ListTexts(s->SchdListBox).size(), 2);
+        QVERIFY(t.dialogs.informs.back().starts_with("0 件の予定を取り込みました。\n登録済みの 1 件は取り込みませんでした。"));
+        // Taken back like any other change.
+        s->UndoSpeedButtonClick();
+        QCOMPARE(ListTexts(s->SchdListBox), QStringList({Qu("24/05/08 00 1 歯医者")}));
     }
 };
 

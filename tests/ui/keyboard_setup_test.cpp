@@ -120,7 +120,8 @@ private slots:
         // At rest the boxes, the two rows and the list's buttons are disabled and passed over.
         QList<QWidget*> round = TabRound();
         QList<QWidget*> expected{s->SpeedButtonUC, s->SpeedButtonCY, s->SpeedButtonCM,  s->SpeedButtonCS,   s->SpeedButtonCW,
-                                 s->InitSpeedButton, s->SpeedButtonPeriod, s->InputEdit, s->SchdListBox, s->CloseSpeedButton};
+                                 s->InitSpeedButton, s->SpeedButtonPeriod, s->InputEdit, s->SchdListBox, s->ImportButton,
+                                 s->CloseSpeedButton};
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
 
         // 循環「指」 by Space: both rows come in; then the period panel's controls over the list.
@@ -133,7 +134,7 @@ private slots:
                     s->SpeedButtonPeriod};
         for (auto* b : s->SelSpeedButtons) expected << b;
         for (auto* b : s->SpeedButtonWeeks) expected << b;
-        expected << s->InputEdit << s->SchdListBox << s->CloseSpeedButton;
+        expected << s->InputEdit << s->SchdListBox << s->ImportButton << s->CloseSpeedButton;
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
 
         s->SpeedButtonPeriod->setFocus(Qt::TabFocusReason);
@@ -321,7 +322,8 @@ private slots:
                                  s->NtfCheckBox};
         expected << s->MsgRadioButtons->checkedButton();  // one stop for the group, on its choice; the arrows choose in it
         expected << s->TodayComboBox << s->WeekComboBox << s->FontButton << s->PrinterButton << s->BirthButton << s->HisButton
-                 << s->SaveSpeedButton << s->SetCloseSpeedButton << s->RestoreButton << s->AboutSpeedButton << s->FolderEdit;
+                 << s->SaveSpeedButton << s->SetCloseSpeedButton << s->RestoreButton << s->AboutSpeedButton << s->FolderEdit
+                 << s->CalCheckBox << s->CalFolderEdit << s->CalFolderButton;
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
         // Ctrl+Tab turns the page.
         Press(Qt::Key_Tab, Qt::ControlModifier);

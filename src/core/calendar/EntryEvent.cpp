@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/calendar/ForeignText.h"
+#include "core/calendar/IcalParts.h"
 #include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
 #include "core/eval/Calendar.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr size_t kMaxTextBytes = 999;  // the views show no more of a text
 constexpr const char* kHiddenProperty = "X-QUENDARIS-HIDDEN";
 constexpr const char* kProductId = "-//QUENDARIS32//quendaris//JA";
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 // Today's view announces one-off, yearly and monthly entries and periods only.
 int AlarmDays(std::string_view line)
@@ -346,21 +342,6 @@ EventAsEntry EntryOfEvent(icalcomponent* ev, size_t changedOccurrences, year_mon
     return out;
 }
 
-// The events and to-dos of a parsed text, whatever its outer form: one
-// calendar, several in a row, or a bare component.
-void CollectItems(icalcomponent* c, std::vector<icalcomponent*>& items)
-{
-    const icalcomponent_kind kind = icalcomponent_isa(c);
-    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
-        items.push_back(c);
-        return;
-    }
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT) return;
-    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
-         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        CollectItems(sub, items);
-}
-
 void RemoveAll(icalcomponent* c, icalproperty_kind kind)
 {
     while (icalproperty* p = icalcomponent_get_first_property(c, kind)) {
@@ -521,6 +502,19 @@ std::optional<std::string> UpdatedFileText(std::string_view existing, const Even
 }
 
 }  // namespace
+
+void CollectItems(icalcomponent* c, std::vector<icalcomponent*>& items)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
+        items.push_back(c);
+        return;
+    }
+    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT) return;
+    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        CollectItems(sub, items);
+}
 
 std::string_view EntryText(std::string_view line)
 {

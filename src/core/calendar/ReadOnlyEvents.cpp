@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/calendar/ForeignText.h"
+#include "core/calendar/IcalParts.h"
 
 namespace quendaris {
 
@@ -19,10 +20,6 @@ namespace {
 
 // No rule repeats more often than this within the years a view can show.
 constexpr int kMaxOccurrences = 200000;
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
 
 // A time in the zone its TZID names (the file's own VTIMEZONE first, then
 // the system's zone database); floating times and dates stay as they are.
@@ -208,19 +205,6 @@ private:
     std::vector<CalendarRow>& rows_;
 };
 
-void CollectItems(icalcomponent* c, std::vector<icalcomponent*>& items)
-{
-    const icalcomponent_kind kind = icalcomponent_isa(c);
-    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
-        items.push_back(c);
-        return;
-    }
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT) return;
-    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
-         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
-        CollectItems(sub, items);
-}
-
 }  // namespace
 
 std::vector<CalendarRow> CalendarRowsOf(std::string_view icsText, year_month_day from, year_month_day to)
@@ -228,7 +212,7 @@ std::vector<CalendarRow> CalendarRowsOf(std::string_view icsText, year_month_day
     std::vector<CalendarRow> rows;
     icalerror_set_errors_are_fatal(0);
     const std::string copy(icsText);
-    std::unique_ptr<icalcomponent, ComponentFree> root(icalparser_parse_string(copy.c_str()));
+    Component root(icalparser_parse_string(copy.c_str()));
     if (!root) return rows;
     std::vector<icalcomponent*> items;
     CollectItems(root.get(), items);

@@ -97,8 +97,8 @@ SyncRecord ReadOnlyRecord(const PlanItem& item)
 // Carries a plan out.
 class Pass {
 public:
-    Pass(AppState& state, PassMode mode, std::string folder, PassReport& report)
-        : state_(state), mode_(mode), folder_(std::move(folder)), report_(report), stamp_(CalendarStamp(state)) {}
+    Pass(AppState& state, PassMode mode, std::string folder, PassReport& report, const PassProgress& progress)
+        : state_(state), mode_(mode), folder_(std::move(folder)), report_(report), stamp_(CalendarStamp(state)), progress_(progress) {}
 
     void Run(const Plan& plan, const std::vector<SyncRecord>& old)
     {
@@ -213,8 +213,19 @@ public:
 
         // Then the folder's files, each on its own, and the folder flushed
         // once: only then may the state count on them.
-        for (const PlanItem* item : folderWork) FolderStep(*item, item->record ? &old[*item->record] : nullptr);
-        for (const std::string& line : newFiles_) WriteNew(line);
+        const size_t total = folderWork.size() + newFiles_.size();
+        size_t done = 0;
+        const auto step = [&] {
+            if (progress_ && (++done % 16 == 0 || done == total)) progress_(done, total);
+        };
+        for (const PlanItem* item : folderWork) {
+            FolderStep(*item, item->record ? &old[*item->record] : nullptr);
+            step();
+        }
+        for (const std::string& line : newFiles_) {
+            WriteNew(line);
+            step();
+        }
         if (wrote_)
             if (auto failure = FlushFolder(folder_)) {
                 // Files may still turn out old after a crash: the state must not say new.
@@ -343,6 +354,7 @@ private:
     std::vector<SyncRecord> records_;
     std::vector<std::string> newFiles_;
     std::optional<std::vector<std::string>> backup_;
+    const PassProgress& progress_;
     bool wrote_ = false;  // a file of the folder was written or removed
     bool unflushed_ = false;
 };
@@ -392,7 +404,7 @@ sys_seconds CalendarStamp(const AppState& state)
     return sys_seconds{sys_days{state.today.date}.time_since_epoch()};
 }
 
-PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Rename>& renames)
+PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Rename>& renames, const PassProgress& progress)
 {
     PassReport report;
     if (!CalendarFolderOn(state)) return report;
@@ -441,7 +453,7 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
         return report;
     }
 
-    Pass pass(state, mode, folder, report);
+    Pass pass(state, mode, folder, report, progress);
     pass.Run(plan, old);
     if (report.error || mode == PassMode::DryRun) {
         if (mode == PassMode::DryRun) TellUser(report, folder, plan.synced);

@@ -6,6 +6,7 @@
 // files are written, each by a temporary file renamed over it; then the
 // state file. A pass cut short anywhere is finished by the next one, which
 // pairs what it finds by content: nothing is lost and nothing doubled.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,14 @@ bool CalendarFolderOn(const AppState& state);
 // The calendar folder: CALDIR, a relative one taken from the data folder.
 std::string CalendarFolderPath(const AppState& state);
 
+// Told how far the folder's files are written (done of total), so a window
+// can show progress during a long first pass.
+using PassProgress = std::function<void(size_t done, size_t total)>;
+
 // One pass. `renames`: the lines a change saved just now replaced, so their
 // events keep their UID and file (Push only).
-PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Rename>& renames = {});
+PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Rename>& renames = {},
+                           const PassProgress& progress = {});
 
 // Reads the events the last pass found the six kinds cannot hold and puts
 // their days from today to eight days on (what the two views can show)

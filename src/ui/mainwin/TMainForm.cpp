@@ -416,11 +416,14 @@ void TMainForm::ShowNewDay()
 
 void TMainForm::MainImageClick()
 {
-    program_.dialogs.Inform(Sj("     週間表示にした時、日付の後につく記号の意味\r"
-                               "\r"
-                               "◇＝標準形のデータ（「削除」することが出来ます）\r"
-                               "◎＝循環形「年」または循環形「月」のデータ（「隠す」「削除」が出来ます）\r"
-                               "★＝システム内蔵のデータ（「削除」や「隠す」が出来ません）"));
+    std::string legend = Sj("     週間表示にした時、日付の後につく記号の意味\r"
+                            "\r"
+                            "◇＝標準形のデータ（「削除」することが出来ます）\r"
+                            "◎＝循環形「年」または循環形「月」のデータ（「隠す」「削除」が出来ます）\r"
+                            "★＝システム内蔵のデータ（「削除」や「隠す」が出来ません）");
+    // With a calendar folder, its events the six kinds cannot hold have a mark of their own.
+    if (!program_.state.settings.CALDIR.empty()) legend += Sj("\r◆＝予定表フォルダーの予定（ここでは変更できません）");
+    program_.dialogs.Inform(legend);
 }
 
 void TMainForm::RegSpeedButtonClick()

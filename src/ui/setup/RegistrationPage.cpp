@@ -207,16 +207,21 @@ void TSetUpForm::BuildRegistrationPage()
     HideSpeedButton->setToolTip(Qu("循環データ専用"));
     FixColours(HideSpeedButton, kTextFuchsia);
     CloseSpeedButton = SpeedButton("閉じる(&C)", TabSheet1);
+    // A calendar file (a phone's or another program's export) taken in once.
+    ImportButton = SpeedButton("取込(&I)", TabSheet1);
+    ImportButton->setToolTip(Qu("予定表ファイル（.ics）の予定を取り込む"));
     // Undo and redo of the last changes, from this window or the main window.
     UndoSpeedButton = SpeedButton("元に戻す", TabSheet1);
     UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
     RedoSpeedButton = SpeedButton("やり直す", TabSheet1);
     RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
-    for (auto* b : {RegSpeedButton, EditSpeedButton, DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton}) {
+    for (auto* b : {RegSpeedButton, EditSpeedButton, DelSpeedButton, HideSpeedButton, ImportButton, UndoSpeedButton, RedoSpeedButton,
+                    CloseSpeedButton}) {
         b->setFixedSize(76, 26);
         column->addWidget(b);
-        if (b == HideSpeedButton) column->addStretch(1);
+        if (b == ImportButton) column->addStretch(1);
     }
+    connect(ImportButton, &QToolButton::clicked, this, &TSetUpForm::ImportButtonClick);
     AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     bottom->addLayout(column);
     page->addLayout(bottom, 1);

@@ -197,6 +197,7 @@ void TSetUpForm::BuildSettingsPage()
     folderLabel->setBuddy(FolderEdit);
     right->addWidget(folderLabel);
     right->addWidget(FolderEdit);
+    BuildCalendarControls(right);
     right->addStretch(1);
 
     // A dialog or message opened here hands the keyboard back to its button

@@ -77,11 +77,11 @@ void TSetUpForm::SetKeyboardOrder()
     chain.insert(chain.end(), SelSpeedButtons.begin(), SelSpeedButtons.end());
     chain.insert(chain.end(), SpeedButtonWeeks.begin(), SpeedButtonWeeks.end());
     chain.insert(chain.end(), {InputEdit, MaskEditPeriod, SpeedButtonCans, SpeedButtonClose, SchdListBox, RegSpeedButton, EditSpeedButton,
-                               DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
+                               DelSpeedButton, HideSpeedButton, ImportButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
     chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
                                NtfCheckBox, MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
                                WeekComboBox, FontButton, PrinterButton, BirthButton, HisButton, SaveSpeedButton, SetCloseSpeedButton,
-                               RestoreButton, AboutSpeedButton, FolderEdit});
+                               RestoreButton, AboutSpeedButton, FolderEdit, CalCheckBox, CalFolderEdit, CalFolderButton});
     SetTabChain(chain);
     PressFocusedButtonWithEnter(this);
     // Escape closes the window as its title bar does, asking about unsaved settings.
@@ -167,6 +167,7 @@ void TSetUpForm::MirrorSettings()
     MsgCheckBox->setChecked(s.DSPMESG);
     HolCheckBox->setChecked(s.HOLIDAY);
     NtfCheckBox->setChecked(s.NOTIFY);
+    ShowCalendarFolder();
     // The modes take effect the next time each control gets the focus.
     SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
     SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);

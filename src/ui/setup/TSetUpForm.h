@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QVBoxLayout;
+
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
 #include "ui/setup/FontColourDialog.h"
@@ -28,6 +30,11 @@ namespace quendaris {
 
 class Program;
 class LinesModel;
+
+// A folder (the calendar folder) and a calendar file to take in, chosen in
+// the desktop's dialogs; nothing when the user cancels.
+std::optional<QString> ChooseFolder(QWidget* parent, const QString& start);
+std::optional<QString> ChooseCalendarFile(QWidget* parent);
 
 class TSetUpForm : public QWidget {
     Q_OBJECT
@@ -96,12 +103,20 @@ public:
     void RestoreButtonClick();  // the dialog that brings deleted entries back
     void BirthButtonClick();
     void AboutSpeedButtonClick();
+    // The calendar folder (CALDIR): the check box, the folder chooser, and the
+    // first page's button that takes a calendar file in once.
+    void CalCheckBoxClick(bool on);
+    void CalFolderButtonClick();
+    void ImportButtonClick();
+    void ShowCalendarFolder();
     // The close question; false keeps the window open.
     bool FormCloseQuery();
 
     // Outside services of the settings page, replaced by the tests.
     Launcher* launcher = &SystemLauncher();
     std::function<std::optional<FontChoice>(QWidget*, const FontChoice&)> fontChooser = ChooseFont;
+    std::function<std::optional<QString>(QWidget*, const QString& start)> folderChooser = ChooseFolder;
+    std::function<std::optional<QString>(QWidget*)> calendarFileChooser = ChooseCalendarFile;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -165,6 +180,10 @@ public:
     QGroupBox* GroupBox1;
     QToolButton* AboutSpeedButton;
     QLineEdit* FolderEdit;  // where the files are, to read and copy
+    QCheckBox* CalCheckBox;          // CALDIR: the schedule kept in a calendar folder too
+    QLineEdit* CalFolderEdit;        // that folder
+    QPushButton* CalFolderButton;    // chooses it
+    QToolButton* ImportButton;       // first page: "取込(&I)", a calendar file taken in once
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -176,6 +195,8 @@ private:
     void FormCreate();
     void BuildRegistrationPage();
     void BuildSettingsPage();
+    void BuildCalendarControls(QVBoxLayout* column);
+    void UseCalendarFolder(const QString& folder);
     void SetKeyboardOrder();
     void ShowPictures();
     void ConnectRegistrationPage();

@@ -45,6 +45,7 @@ Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
       showModal([](QDialog& dialog) { dialog.exec(); })
 {
     InitResources();
+    state.clock = &clock;  // stamps what goes into the calendar folder
 }
 
 Program::~Program()
@@ -75,6 +76,8 @@ void Program::CreateForms()
     editForm = new TEditForm(*this);
     printerForm = new TPrinterForm(*this);
     hideSchForm = new THideSchForm(*this);
+    // What others changed in the calendar folder comes in before the first view.
+    SyncCalendar(false);
 }
 
 TRestoreForm& Program::RestoreForm()
@@ -94,6 +97,8 @@ bool Program::MoveToNewDay(std::chrono::year_month_day day)
 {
     if (QApplication::activeModalWidget()) return false;
     MoveToDay(state, day);
+    // The folder's changes of the night, and its read-only events of the new day.
+    SyncCalendar(false);
     if (setUpForm) setUpForm->NewDay();
     if (msgForm) msgForm->ShowBiorhythm();
     if (mainForm) mainForm->ShowNewDay();

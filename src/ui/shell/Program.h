@@ -61,6 +61,10 @@ public:
     // The date changed: every window moves to the new day. False while a
     // question is open, which was asked of the old day; the watch tries again.
     bool MoveToNewDay(std::chrono::year_month_day day);
+    // With a calendar folder set (CALDIR): one pass both ways, its messages
+    // shown (progress while it writes many files), what it took in shown in
+    // the setup window and, with `redraw`, the main view drawn anew.
+    void SyncCalendar(bool redraw = true);
     // With NOTIFY on, today's view in short as a desktop notification.
     void NotifyDay();
     // The desktop notifications' sender, made on the session bus when first needed.
