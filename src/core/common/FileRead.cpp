@@ -12,14 +12,16 @@
 
 namespace quendaris {
 
-RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes) : path_(path), maxBytes_(maxBytes)
+RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes, LinkRule links)
+    : path_(path), maxBytes_(maxBytes)
 {
     // Non-blocking: opening a pipe with no writer would otherwise wait forever.
-    fd_ = OpenRetry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    std::optional<std::string> refused;
+    fd_ = OpenFollowing(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0, links, refused);
     if (fd_ < 0) {
-        if (errno != ENOENT) {
+        if (refused || errno != ENOENT) {
             result.exists = true;
-            result.error = path + ": " + std::strerror(errno);
+            result.error = refused ? *refused : path + ": " + std::strerror(errno);
         }
         return;
     }
@@ -55,10 +57,11 @@ std::optional<size_t> RegularFile::ReadAt(char* into, size_t n, std::uint64_t pl
     return std::nullopt;
 }
 
-FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes)
+FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes,
+                               LinkRule links)
 {
     FileReadResult result;
-    const RegularFile file(path, result, maxBytes);
+    const RegularFile file(path, result, maxBytes, links);
     if (!file.Open()) return result;
     std::vector<char> buf(size_t(1) << 16);
     std::uint64_t total = 0;

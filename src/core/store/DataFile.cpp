@@ -71,11 +71,11 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     return lines;
 }
 
-ReadResult ReadTextLines(const std::string& path)
+ReadResult ReadTextLines(const std::string& path, LinkRule links)
 {
     ReadResult result;
     LineSplitter splitter(result.lines);
-    const FileReadResult read = ReadRegularFile(path, [&](std::string_view bytes) { splitter.Feed(bytes); });
+    const FileReadResult read = ReadRegularFile(path, [&](std::string_view bytes) { splitter.Feed(bytes); }, kMaxFileBytes, links);
     result.exists = read.exists;
     result.error = read.error;
     if (read.error) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/Links.h"
+
 namespace quendaris {
 
 // Splits at CR LF, lone LF or lone CR; a last line without an ending counts,
@@ -19,7 +21,7 @@ struct ReadResult {
 };
 
 // Reads a whole text file's lines (any line ends).
-ReadResult ReadTextLines(const std::string& path);
+ReadResult ReadTextLines(const std::string& path, LinkRule links = LinkRule::OwnOnly);
 
 // Joins lines with CR LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -38,7 +38,9 @@ std::optional<std::string> KeepDailyBackup(const AppState& state)
 {
     const std::string backup = BackupPath(state.paths);
     struct stat st {};
-    if (RetryEintr([&] { return stat(backup.c_str(), &st); }) == 0) {
+    if (RetryEintr([&] { return lstat(backup.c_str(), &st); }) == 0) {
+        // A link there is never followed, nor replaced: someone else may have put it there.
+        if (S_ISLNK(st.st_mode)) return FollowLinks(backup, LinkRule::Never).Error();
         const auto day = ModifiedDay(st);
         if (day && std::chrono::sys_days{*day} >= std::chrono::sys_days{state.today.date}) return std::nullopt;
     }
@@ -46,7 +48,7 @@ std::optional<std::string> KeepDailyBackup(const AppState& state)
     const FileReadResult read = ReadRegularFile(state.paths.data, [&](std::string_view chunk) { bytes.append(chunk); });
     if (read.error) return read.error;
     if (!read.exists) return std::nullopt;  // nothing stored yet, nothing to keep
-    return SafeSave(backup, bytes);
+    return SafeSave(backup, bytes, LinkRule::Never);
 }
 
 std::string NotSavedText(const AppState& state)
