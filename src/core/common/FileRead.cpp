@@ -27,7 +27,10 @@ RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::u
     }
     result.exists = true;
     struct stat st {};
-    if (FstatRetry(fd_, &st) != 0) {
+    const bool looked = FstatRetry(fd_, &st) == 0;
+    // Looked at before a byte is read: a change while reading then shows as one.
+    if (looked) result.stamp = StampOf(st);
+    if (!looked) {
         result.error = path + ": " + std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         result.error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
@@ -62,7 +65,11 @@ FileReadResult ReadRegularFile(const std::string& path, const std::function<void
 {
     FileReadResult result;
     const RegularFile file(path, result, maxBytes, links);
-    if (!file.Open()) return result;
+    if (!file.Open()) {
+        if (!result.exists) result.stamp = MissingFileStamp();
+        return result;
+    }
+    ContentHash hash;
     std::vector<char> buf(size_t(1) << 16);
     std::uint64_t total = 0;
     for (;;) {
@@ -79,8 +86,10 @@ FileReadResult ReadRegularFile(const std::string& path, const std::function<void
             result.error = file.TooLarge();
             return result;
         }
+        hash.Feed(std::string_view(buf.data(), *n));
         chunk(std::string_view(buf.data(), *n));
     }
+    result.stamp.hash = hash.Value();
     return result;
 }
 

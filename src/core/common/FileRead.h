@@ -1,14 +1,15 @@
 #pragma once
 // Reading the program's own files: only a regular file (links followed as
-// the rule of Links.h allows) is read, never a pipe, a device or a folder in its place, and never more than
-// a sane size, so an odd file gives a clear error instead of a hang or an
-// exhausted memory.
+// the rule of Links.h allows) is read, never a pipe, a device or a folder in
+// its place, and never more than a sane size, so an odd file gives a clear
+// error instead of a hang or an exhausted memory.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/common/FileStamp.h"
 #include "core/common/Links.h"
 
 namespace quendaris {
@@ -19,6 +20,7 @@ inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 30;
 struct FileReadResult {
     bool exists = false;
     std::optional<std::string> error;  // "path: reason" when the file exists but cannot be read
+    FileStamp stamp;                   // the file as it was read (its bytes' hash by ReadRegularFile)
 };
 
 // Hands the file's bytes to `chunk` as they are read. A missing file is not

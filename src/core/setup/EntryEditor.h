@@ -67,6 +67,8 @@ struct EntryEditor {
 
     // The rest state of the editor; leaves the list selection and the period panel alone.
     void ResetEditor();
+    // Nothing loaded, no kind chosen, nothing typed: no entry is being edited.
+    bool AtRest() const { return !loaded && !kindDown && inputText.empty() && !periodPanelShown; }
     // Cancel input: rest state, no selection, the focus to the list, the period panel closed and empty.
     void CancelInput();
     // A kind button: starts that kind afresh, also when it is already down.

@@ -86,11 +86,13 @@ std::optional<std::string> HistorySettingUnknown(const AppState& state)
            " を読み込めないため、削除する予定を履歴に残すかどうか分かりません。削除を取りやめました。\n" + *state.settingsReadError;
 }
 
-CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack)
+CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack,
+                         const std::function<bool()>& makeAgain)
 {
     CommitResult result;
+    std::function<void()> back = takeBack;
     const auto notSaved = [&](std::string text) {
-        if (takeBack) takeBack();
+        if (back) back();
         result.error = std::move(text);
         return result;
     };
@@ -99,7 +101,25 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
         return notSaved(BaseName(state.paths.data) + " を読み込めなかったため、上書きしないよう保存を取りやめました。\n" +
                         *state.dataReadError);
 
-    PreparedSave save = PreparedSave::Prepare(state.paths.data, JoinLines(state.schedule.Lines()));
+    // Another program may have changed the file since it was read: a save
+    // over it would lose that, so its lines come in and the change goes on top.
+    FileCheck outside = CheckFileUnchanged(state.paths.data, state.dataStamp);
+    if (outside.error) return notSaved(NotSavedText(state) + "\n" + *outside.error);
+    std::vector<std::string> asRead;
+    if (outside.changed) {
+        state.schedule.Assign(std::move(outside.lines));
+        state.dataStamp = outside.stamp;
+        ++state.takenIn;
+        result.reloaded = true;
+        asRead = state.schedule.Lines();
+        back = [&] { state.schedule.SetLines(asRead); };
+        if (!makeAgain || !makeAgain())
+            return notSaved(BaseName(state.paths.data) +
+                            " がほかのプログラムで書き換えられていたため、読み込み直しました。変更しようとした予定がもうないため、この変更は取りやめました。");
+    }
+
+    const std::string content = JoinLines(state.schedule.Lines());
+    PreparedSave save = PreparedSave::Prepare(state.paths.data, content);
     if (save.Failure()) return notSaved(NotSavedText(state) + "\n" + save.Failure()->Text());
 
     HistoryMark mark;
@@ -126,6 +146,7 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
                          failure->Text();
     }
     result.saved = true;
+    state.dataStamp = StampAfterSave(state.paths.data, content);
     if (backupError) {
         std::string text = "この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) +
                            " に残せませんでした（予定は保存しました）。\n" + *backupError;
@@ -134,10 +155,57 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
     return result;
 }
 
-CommitResult CommitEdit(AppState& state, const StoreEdit& edit, const std::vector<std::string>& historyLines)
+std::optional<StoreEdit> PlaceEdit(StoreEdit edit, const ScheduleList& list)
+{
+    if (edit.kind == StoreEdit::Kind::Insert) {
+        if (edit.index > list.size()) edit.index = list.size();
+        return edit;
+    }
+    if (edit.index < list.size() && list[edit.index] == edit.before) return edit;
+    const size_t at = list.IndexOfFirst(edit.before);
+    if (at == ScheduleList::npos) return std::nullopt;
+    edit.index = at;
+    return edit;
+}
+
+CommitResult CommitMadeEdit(AppState& state, StoreEdit& edit, const std::vector<std::string>& historyLines)
+{
+    const StoreEdit made = edit;
+    return CommitStore(
+        state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(made)); },
+        [&] {
+            // The file's lines are in load order: a new line goes to its sorted place.
+            if (edit.kind == StoreEdit::Kind::Insert) {
+                edit.index = state.schedule.Add(edit.after);
+                return true;
+            }
+            const auto placed = PlaceEdit(edit, state.schedule);
+            if (!placed) return false;
+            edit = *placed;
+            ApplyEdit(state.schedule, edit);
+            return true;
+        });
+}
+
+CommitResult CommitEdit(AppState& state, StoreEdit& edit, const std::vector<std::string>& historyLines)
 {
     ApplyEdit(state.schedule, edit);
-    return CommitStore(state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(edit)); });
+    return CommitMadeEdit(state, edit, historyLines);
+}
+
+TakeInResult TakeInOutsideChange(AppState& state)
+{
+    TakeInResult result;
+    // A store that lacks a file it could not read waits for a restart.
+    if (state.dataReadError) return result;
+    FileCheck outside = CheckFileUnchanged(state.paths.data, state.dataStamp);
+    result.error = std::move(outside.error);
+    state.dataStamp = outside.stamp;
+    if (!outside.changed) return result;
+    state.schedule.Assign(std::move(outside.lines));
+    ++state.takenIn;
+    result.changed = true;
+    return result;
 }
 
 std::optional<std::string> SaveSchedule(AppState& state)

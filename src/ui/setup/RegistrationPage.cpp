@@ -470,6 +470,10 @@ void TSetUpForm::ShowEditor()
 
 void TSetUpForm::ApplyEdit(const EditResult& result)
 {
+    if (result.reloaded) {
+        program_.ShowStoreReloaded();
+        return;
+    }
     // The view moves its own highlight when rows come and go; that is no click of the user's.
     showingEditor_ = true;
     switch (result.change) {

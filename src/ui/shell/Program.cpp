@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QIcon>
 #include <QDialog>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -51,6 +53,8 @@ Program::~Program()
 {
     dayWatch.reset();
     notifier_.reset();
+    watcher_.reset();
+    takeInTimer_.reset();
     // Reverse order of creation; the main window goes last.
     delete restoreForm;
     delete hideSchForm;
@@ -75,6 +79,7 @@ void Program::CreateForms()
     editForm = new TEditForm(*this);
     printerForm = new TPrinterForm(*this);
     hideSchForm = new THideSchForm(*this);
+    WatchDataFile();
 }
 
 TRestoreForm& Program::RestoreForm()
