@@ -214,6 +214,7 @@ std::optional<int> CliContext::OpenFolder()
                                           : std::chrono::duration_cast<std::chrono::minutes>(sinceMidnight));
     clock = std::make_unique<FixedClock>(at);
     PrepareStartup(state, date, folder);
+    state.clockDay = DateOf(now);
     return std::nullopt;
 }
 

@@ -161,7 +161,8 @@ std::optional<std::string> SafeSave(const std::string& path, std::string_view co
 
 void RemoveStaleSaveFiles(const std::string& targetPath, LinkRule links)
 {
-    const LinkTarget resolved = FollowLinks(targetPath, links);
+    // A file whose link is never followed has its temporary files beside the link.
+    const LinkTarget resolved = links == LinkRule::Never ? LinkTarget{targetPath, {}, {}} : FollowLinks(targetPath, links);
     const auto [folder, name] = SplitFolder(resolved.reason ? targetPath : resolved.path);
     const std::string prefix = SaveTempPrefix(name);
     DIR* dir = nullptr;

@@ -38,6 +38,9 @@ struct AppState {
     FileStamp dataStamp;
     // How often the store took in such a change, for windows that keep rows of their own.
     unsigned takenIn = 0;
+    // The clock's day when `today` is another (the terminal's --date): the
+    // daily backup belongs to the real day, as the file times it compares do.
+    std::optional<std::chrono::year_month_day> clockDay;
 };
 
 // Start-up values from the clock's date, the three paths in the given folder,

@@ -32,8 +32,11 @@ std::optional<std::chrono::year_month_day> ModifiedDay(const struct stat& st)
 }
 
 // Keeps the data file as it is now as the backup, unless a backup was
-// already kept today (or on a later day: the clock was set back). The error
-// text when the file could not be read or the backup written.
+// already kept on the clock's day (or on a later day: the clock was set
+// back). The error text when the file could not be read or the backup
+// written, or when the backup there could not be looked at: only a backup
+// that is not there at all is no backup of today, so any other failure keeps
+// it as it is.
 std::optional<std::string> KeepDailyBackup(const AppState& state)
 {
     const std::string backup = BackupPath(state.paths);
@@ -42,7 +45,10 @@ std::optional<std::string> KeepDailyBackup(const AppState& state)
         // A link there is never followed, nor replaced: someone else may have put it there.
         if (S_ISLNK(st.st_mode)) return FollowLinks(backup, LinkRule::Never).Error();
         const auto day = ModifiedDay(st);
-        if (day && std::chrono::sys_days{*day} >= std::chrono::sys_days{state.today.date}) return std::nullopt;
+        if (!day) return backup + ": " + std::strerror(errno);
+        if (std::chrono::sys_days{*day} >= std::chrono::sys_days{BackupDay(state)}) return std::nullopt;
+    } else if (errno != ENOENT) {
+        return backup + ": " + std::strerror(errno);
     }
     std::string bytes;
     const FileReadResult read = ReadRegularFile(state.paths.data, [&](std::string_view chunk) { bytes.append(chunk); });
@@ -78,6 +84,8 @@ void ApplyEdit(ScheduleList& list, const StoreEdit& edit)
 }
 
 std::string BackupPath(const FilePaths& paths) { return paths.backup; }
+
+std::chrono::year_month_day BackupDay(const AppState& state) { return state.clockDay.value_or(state.today.date); }
 
 std::optional<std::string> HistorySettingUnknown(const AppState& state)
 {

@@ -67,5 +67,7 @@ std::optional<std::string> HistorySettingUnknown(const AppState& state);
 
 // "Quendari.bak" beside the data file: the file as it was before the first save of a day.
 std::string BackupPath(const FilePaths& paths);
+// The day the backup belongs to: the clock's, whatever day the views are asked for.
+std::chrono::year_month_day BackupDay(const AppState& state);
 
 }  // namespace quendaris
