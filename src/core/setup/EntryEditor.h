@@ -21,7 +21,7 @@ enum class NumberBox { Year, Month, Day, Lead };
 enum class Focus { Year, Month, Day, Lead, Input, List };
 
 // Why the text box cannot become a line's text as it is.
-enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8 };
+enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8, InvalidCp932Bytes };
 
 // The line of the list that was loaded into the editor: the only line
 // Change, Delete and Hide may act on.
@@ -44,7 +44,7 @@ struct EntryEditor {
     std::string inputText;                       // UTF-8: the text box
     TextProblem textProblem = TextProblem::None;
     std::string unfitCharacters;                 // UTF-8: the characters CP932 lacks, for the message
-    std::string invalidBytes;                    // "0xC0 0xAF": bytes that are no UTF-8, for the message
+    std::string invalidBytes;                    // "0xC0 0xAF": bytes that are no UTF-8 (typed) or no CP932 (stored), for the message
     std::array<bool, 6> nthDown{};               // "1".."5", "最後"
     std::array<bool, 7> weekdayDown{};           // Sunday .. Saturday
     bool nthEnabled = false;
