@@ -189,8 +189,11 @@ std::optional<int> CliContext::FindFolder()
     const DataFolderChoice choice = DataFolderOfThisProgram();
     if (!choice.error.empty()) return Fail(choice.error);
     // The window makes it at its first start; a terminal may come first.
-    if (choice.systemWide)
-        if (const std::string error = MakeUserFolder(choice.folder); !error.empty()) return Fail(error);
+    if (choice.systemWide) {
+        const PrivateFolderResult made = MakePrivateDataFolder(choice.folder);
+        if (!made.error.empty()) return Fail(made.error);
+        if (!made.notice.empty()) WarnLines(made.notice);
+    }
     folder = choice.folder;
     return std::nullopt;
 }
@@ -213,6 +216,7 @@ std::optional<int> CliContext::OpenFolder()
     clock = std::make_unique<FixedClock>(at);
     PrepareStartup(state, date, folder);
     state.clock = clock.get();
+    state.clockDay = DateOf(now);
     return std::nullopt;
 }
 
@@ -240,7 +244,7 @@ std::optional<int> CliContext::TakeWriterLock()
     if (!folderGuard->Error().empty()) return Fail(folderGuard->Error());
     // No other writer runs now, so no save is in flight: temporary files are left by a killed one.
     const FilePaths paths = MakeFilePaths(folder);
-    for (const auto* path : {&paths.data, &paths.ini, &paths.history, &paths.backup}) RemoveStaleSaveFiles(*path);
+    RemoveStaleFiles(paths);
     return std::nullopt;
 }
 

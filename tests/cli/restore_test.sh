@@ -70,6 +70,17 @@ quendaris-cli: restore needs the line number N of 'history'
 Try 'quendaris-cli --help'.
 EOF
 
+# A line that is no Shift-JIS (a stray byte, a lead byte cut off) is refused like a tab.
+B=$WORK/bad-bytes
+dat "$B" '@@/@@/15 00 3 給料日'
+printf '24/05/20 00 1 a\x80b\r\n24/05/21 00 1 end\x82\r\n' >"$B/Quendari.his"
+for n in 1 2; do
+    run "$B" "${DAY[@]}" restore $n
+    byte=$([ $n = 1 ] && echo 0x82 || echo 0x80)
+    expect "restore $n: no Shift-JIS" 1 <<<"--- stderr
+予定の文にシフトＪＩＳとして読めないバイト（$byte）が含まれているため登録できません"
+done
+
 # No history: nothing to list, nothing to restore.
 E=$WORK/no-history
 dat "$E" '@@/@@/15 00 3 給料日'

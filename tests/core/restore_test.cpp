@@ -181,6 +181,31 @@ TEST_F(RestoreTest, ALineComesBackAsTheEditorStoresItOrIsRefusedWithItsMessage)
     }
 }
 
+TEST_F(RestoreTest, ALineThatIsNoShiftJisIsRefusedLikeATab)
+{
+    struct Case {
+        std::string text;  // CP932 bytes after "24/05/20 00 1 "
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {Sj("切れた") + "\x82", "0x82"},                 // a lead byte cut off at the line end
+        {"a\x80" + Sj("ですb"), "0x80"},                 // a stray byte
+        {"\xFD\xFEz\xFF", "0xFD 0xFE、0xFF"},           // bytes no character has
+        {Sj("あ") + "\x82\x20" + Sj("い"), "0x82"},      // a lead byte whose second byte cannot follow it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Start({"@@/@@/15 00 3 既にある"}, {});
+        const std::string line = "24/05/20 00 1 " + c.text;
+        ASSERT_FALSE(WriteTextLines(state.paths.history, {line}));
+        const std::string data = dir_.Read("Quendari.dat");
+        EXPECT_EQ(RestoreEntry(state, dialogs, line).change, ListChange::None);
+        EXPECT_EQ(dialogs.informs, std::vector<std::string>{std::string("予定の文にシフトＪＩＳとして読めないバイト（") + c.bytes +
+                                                            "）が含まれているため登録できません"});
+        EXPECT_EQ(dir_.Read("Quendari.dat"), data);
+    }
+}
+
 TEST_F(RestoreTest, ARestoreIsTakenBackByUndoAndMadeAgainByRedo)
 {
     Start({"@@/@@/15 00 3 残り"}, {"@@/12/25*00 2 ケーキ"});

@@ -191,6 +191,37 @@ TEST_F(UndoTest, TheFirstSaveOfADayKeepsTheFileAsItWasBefore)
     EXPECT_NE(Data().find("24/05/05"), std::string::npos);
 }
 
+TEST_F(UndoTest, TheBackupBelongsToTheClocksDayNotToTheDayTheViewsAreAskedFor)
+{
+    // The clock says 8 May 2024; the backup's time is noon of a day, by the local calendar.
+    const auto setBackupDay = [&](int day) {
+        std::tm noon{};
+        noon.tm_year = 2024 - 1900;
+        noon.tm_mon = 4;
+        noon.tm_mday = day;
+        noon.tm_hour = 12;
+        noon.tm_isdst = -1;
+        const time_t when = mktime(&noon);
+        const struct timeval times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimes(BackupPath(state.paths).c_str(), times), 0);
+    };
+    for (const year_month_day asked : {2099y / January / 1d, 2000y / January / 1d}) {
+        SCOPED_TRACE(int(asked.year()));
+        Start({"24/05/01 00 1 a"}, asked);
+        state.clockDay = 2024y / May / 8d;
+        WriteFile("Quendari.bak", "this morning\r\n");
+        setBackupDay(8);
+        state.schedule.Add("24/05/02 00 1 b");
+        ASSERT_FALSE(SaveSchedule(state));
+        EXPECT_EQ(ReadFile(BackupPath(state.paths)), "this morning\r\n");
+        // One of the day before is replaced by the day's first save.
+        setBackupDay(7);
+        state.schedule.Add("24/05/03 00 1 c");
+        ASSERT_FALSE(SaveSchedule(state));
+        EXPECT_EQ(ReadFile(BackupPath(state.paths)), "24/05/01 00 1 a\r\n24/05/02 00 1 b\r\n");
+    }
+}
+
 TEST_F(UndoTest, NoBackupIsMadeOfAFileThatDidNotExist)
 {
     PrepareStartup(state, 2024y / May / 8d, dir_.Path());

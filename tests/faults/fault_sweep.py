@@ -16,7 +16,9 @@ what is left behind:
   EINTR         exactly the reference: a call a signal interrupted is made again
   always        no other status (abort, signal, 127), no temporary file left,
                 no partial or doubled history line, no entry in neither file,
-                a Quendari.bak made by the run holds exactly the old data
+                a Quendari.bak made by the run holds exactly the old data, and
+                one already made today is left exactly as it was (whatever
+                look at it fails)
 
 With a calendar folder (the variant "caldir": CALDIR=cal, synced once before
 the command, then a phone's event dropped into it) the folder's files are
@@ -32,7 +34,8 @@ left alone: a program that cannot be loaded is no fault of ours. The lazy
 loading of the CP932 converter comes after that boundary and is covered.
 
   fault_sweep.py CLI            bounded: every call with EIO, SAVEHIS on, and
-                                every EINTR case of two commands
+                                every EINTR case of two commands; two commands
+                                with a backup of today, every call with EIO
   fault_sweep.py CLI --full     every command, call, occurrence and error,
                                 SAVEHIS on and off
   fault_sweep.py CLI --only delete --variant savehis --call fdatasync --when 1 --errno EIO --keep
@@ -108,15 +111,20 @@ COMMANDS = [
 # Commands that only work with a calendar folder.
 CALENDAR_ONLY = {"sync"}
 
-# Folder variants: the settings, and whether a history file is there before.
+# Folder variants: the settings, whether a history file is there before, and
+# whether a backup was made earlier today (it must then be left alone).
 VARIANTS = {
-    "savehis": ("SAVEHIS=1", True),
-    "nohis": ("SAVEHIS=0", True),
+    "savehis": ("SAVEHIS=1", True, False),
+    "nohis": ("SAVEHIS=0", True, False),
     # The first append creates the history file; a failure must not leave it behind.
-    "newhis": ("SAVEHIS=1", False),
+    "newhis": ("SAVEHIS=1", False, False),
+    # This morning's backup: only "not there" means there is none of today.
+    "baktoday": ("SAVEHIS=1", True, True),
     # The calendar folder: every change reaches it too.
-    "caldir": ("SAVEHIS=1\r\nCALDIR=cal", True),
+    "caldir": ("SAVEHIS=1\r\nCALDIR=cal", True, False),
 }
+# This morning's state, as the backup keeps it.
+MORNING = ["24/05/07 00 1 歯医者", "24/05/08 00 1 今朝の会議"]
 
 # The calls on files and folders that may fail (strace's names on x86-64).
 CALLS = [
@@ -129,6 +137,8 @@ ERRNOS = ["ENOSPC", "EIO", "EDQUOT", "EINTR"]
 
 # The bounded run: every call with EIO on every command, and every EINTR case of these.
 BOUNDED_EINTR = ["delete", "past --delete"]
+# ... and every call with EIO on these with a backup of today.
+BOUNDED_BACKUP = ["add once", "delete"]
 # ... and every call with EIO of these with a calendar folder.
 BOUNDED_CALDIR = ["add once", "delete", "import-ics", "sync"]
 
@@ -160,10 +170,12 @@ class Sweep:
     def fixture(self, variant):
         """The files of a variant's data folder, name -> bytes (made once)."""
         if variant not in self.fixtures:
-            setting, with_history = VARIANTS[variant]
+            setting, with_history, with_backup = VARIANTS[variant]
             files = {"Quendari.dat": cp932_lines(DATA), "Quendari.ini": ("[INIT]\r\n" + setting + "\r\n").encode()}
             if with_history:
                 files["Quendari.his"] = cp932_lines(HISTORY)
+            if with_backup:
+                files["Quendari.bak"] = cp932_lines(MORNING)
             self.fixtures[variant] = files
         return self.fixtures[variant]
 
@@ -471,10 +483,13 @@ def judge(case, ref, old, run):
             problems.append("an entry is in neither file")
             break
 
-    # The daily backup: whatever the run made of it holds exactly the old data.
+    # The daily backup: whatever the run made of it holds exactly the old data;
+    # one of today (written as the folder was made) stays as it was.
     bak, old_bak, ref_bak = files.get("Quendari.bak"), old.get("Quendari.bak"), ref_files.get("Quendari.bak")
     if bak != old_bak and bak != old_dat:
         problems.append("Quendari.bak is not the old data")
+    if VARIANTS[case["variant"]][2] and bak != old_bak:
+        problems.append("this morning's Quendari.bak was replaced")
     if rc == 0 and not err_lines and ref_bak != old_bak and bak != old_dat:
         problems.append("status 0 without a warning but no backup was made")
 
@@ -532,7 +547,8 @@ def plan(sweep, full, only):
         commands.append((name, args))
     cases, references = [], {}
     for name, args in commands:
-        variants = list(VARIANTS) if full else ["savehis"] + (["caldir"] if name in BOUNDED_CALDIR else [])
+        variants = list(VARIANTS) if full else ["savehis"] + (["baktoday"] if name in BOUNDED_BACKUP else []) + \
+            (["caldir"] if name in BOUNDED_CALDIR else [])
         if name in CALENDAR_ONLY:
             variants = [v for v in variants if v == "caldir"]
         for variant in variants:

@@ -12,20 +12,25 @@
 
 namespace quendaris {
 
-RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes) : path_(path), maxBytes_(maxBytes)
+RegularFile::RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes, LinkRule links)
+    : path_(path), maxBytes_(maxBytes)
 {
     // Non-blocking: opening a pipe with no writer would otherwise wait forever.
-    fd_ = OpenRetry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    std::optional<std::string> refused;
+    fd_ = OpenFollowing(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0, links, refused);
     if (fd_ < 0) {
-        if (errno != ENOENT) {
+        if (refused || errno != ENOENT) {
             result.exists = true;
-            result.error = path + ": " + std::strerror(errno);
+            result.error = refused ? *refused : path + ": " + std::strerror(errno);
         }
         return;
     }
     result.exists = true;
     struct stat st {};
-    if (FstatRetry(fd_, &st) != 0) {
+    const bool looked = FstatRetry(fd_, &st) == 0;
+    // Looked at before a byte is read: a change while reading then shows as one.
+    if (looked) result.stamp = StampOf(st);
+    if (!looked) {
         result.error = path + ": " + std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         result.error = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
@@ -55,11 +60,16 @@ std::optional<size_t> RegularFile::ReadAt(char* into, size_t n, std::uint64_t pl
     return std::nullopt;
 }
 
-FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes)
+FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk, std::uint64_t maxBytes,
+                               LinkRule links)
 {
     FileReadResult result;
-    const RegularFile file(path, result, maxBytes);
-    if (!file.Open()) return result;
+    const RegularFile file(path, result, maxBytes, links);
+    if (!file.Open()) {
+        if (!result.exists) result.stamp = MissingFileStamp();
+        return result;
+    }
+    ContentHash hash;
     std::vector<char> buf(size_t(1) << 16);
     std::uint64_t total = 0;
     for (;;) {
@@ -76,8 +86,10 @@ FileReadResult ReadRegularFile(const std::string& path, const std::function<void
             result.error = file.TooLarge();
             return result;
         }
+        hash.Feed(std::string_view(buf.data(), *n));
         chunk(std::string_view(buf.data(), *n));
     }
+    result.stamp.hash = hash.Value();
     return result;
 }
 

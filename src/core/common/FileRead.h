@@ -1,13 +1,16 @@
 #pragma once
-// Reading the program's own files: only a regular file (links followed) is
-// read, never a pipe, a device or a folder in its place, and never more than
-// a sane size, so an odd file gives a clear error instead of a hang or an
-// exhausted memory.
+// Reading the program's own files: only a regular file (links followed as
+// the rule of Links.h allows) is read, never a pipe, a device or a folder in
+// its place, and never more than a sane size, so an odd file gives a clear
+// error instead of a hang or an exhausted memory.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/common/FileStamp.h"
+#include "core/common/Links.h"
 
 namespace quendaris {
 
@@ -17,12 +20,13 @@ inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t(1) << 30;
 struct FileReadResult {
     bool exists = false;
     std::optional<std::string> error;  // "path: reason" when the file exists but cannot be read
+    FileStamp stamp;                   // the file as it was read (its bytes' hash by ReadRegularFile)
 };
 
 // Hands the file's bytes to `chunk` as they are read. A missing file is not
 // an error (exists stays false).
 FileReadResult ReadRegularFile(const std::string& path, const std::function<void(std::string_view)>& chunk,
-                               std::uint64_t maxBytes = kMaxFileBytes);
+                               std::uint64_t maxBytes = kMaxFileBytes, LinkRule links = LinkRule::OwnOnly);
 
 // A regular file of a sane size, open for reading until it goes, for readers
 // that take it a piece at a time.
@@ -30,7 +34,8 @@ class RegularFile {
 public:
     // Opens it with the checks above; `result` tells whether it exists and
     // why it cannot be read. Open() is false for a missing or refused file.
-    RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes = kMaxFileBytes);
+    RegularFile(const std::string& path, FileReadResult& result, std::uint64_t maxBytes = kMaxFileBytes,
+                LinkRule links = LinkRule::OwnOnly);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -19,31 +18,6 @@ namespace {
 SaveFailure FailureOf(const std::string& path, int err, bool replaced = false)
 {
     return SaveFailure{path, std::strerror(err), replaced};
-}
-
-// Follows a chain of symlinks so the rename replaces the real file, not the
-// link. Nothing when the chain is longer than the system follows itself (the
-// rename would then replace a link) or a link cannot be read (errno tells).
-std::optional<std::string> ResolveLinks(std::string path)
-{
-    for (int depth = 0;; ++depth) {
-        char buf[PATH_MAX];
-        const ssize_t n = RetryEintr([&] { return readlink(path.c_str(), buf, sizeof buf - 1); });
-        // Not a link (EINVAL) or nothing there yet (ENOENT): this is the file.
-        if (n < 0 && (errno == EINVAL || errno == ENOENT)) break;
-        if (n < 0) return std::nullopt;
-        if (depth == 40) {
-            errno = ELOOP;
-            return std::nullopt;
-        }
-        std::string target(buf, size_t(n));
-        if (!target.empty() && target[0] != '/') {
-            auto slash = path.rfind('/');
-            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
-        }
-        path = target;
-    }
-    return path;
 }
 
 std::pair<std::string, std::string> SplitFolder(const std::string& path)
@@ -82,15 +56,16 @@ int MakeTemp(std::string& pattern)
 
 std::string SaveTempPrefix(const std::string& fileName) { return "." + fileName + ".tmp-"; }
 
-PreparedSave PreparedSave::Prepare(const std::string& path, std::string_view content)
+PreparedSave PreparedSave::Prepare(const std::string& path, std::string_view content, LinkRule links)
 {
     PreparedSave save;
-    const auto resolved = ResolveLinks(path);
-    if (!resolved) {
-        save.failure_ = FailureOf(path, errno);
+    // The rename replaces the file a link leads to, never the link itself.
+    LinkTarget resolved = FollowLinks(path, links);
+    if (resolved.reason) {
+        save.failure_ = SaveFailure{resolved.about, *resolved.reason};
         return save;
     }
-    save.target_ = *resolved;
+    save.target_ = std::move(resolved.path);
     const std::string& target = save.target_;
     std::string name;
     std::tie(save.folder_, name) = SplitFolder(target);
@@ -182,18 +157,18 @@ std::optional<SaveFailure> FlushFolder(const std::string& folder)
     return std::nullopt;
 }
 
-std::optional<std::string> SafeSave(const std::string& path, std::string_view content)
+std::optional<std::string> SafeSave(const std::string& path, std::string_view content, LinkRule links)
 {
-    PreparedSave save = PreparedSave::Prepare(path, content);
+    PreparedSave save = PreparedSave::Prepare(path, content, links);
     if (auto failure = save.Commit(); failure && !failure->replaced) return failure->Text();
     return std::nullopt;
 }
 
-void RemoveStaleSaveFiles(const std::string& targetPath)
+void RemoveStaleSaveFiles(const std::string& targetPath, LinkRule links)
 {
-    const auto resolved = ResolveLinks(targetPath);
-    if (!resolved) return;
-    const auto [folder, name] = SplitFolder(*resolved);
+    // A file whose link is never followed has its temporary files beside the link.
+    const LinkTarget resolved = links == LinkRule::Never ? LinkTarget{targetPath, {}, {}} : FollowLinks(targetPath, links);
+    const auto [folder, name] = SplitFolder(resolved.reason ? targetPath : resolved.path);
     const std::string prefix = SaveTempPrefix(name);
     DIR* dir = nullptr;
     while (!(dir = opendir(folder.c_str())) && errno == EINTR) {

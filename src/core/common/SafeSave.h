@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/common/Links.h"
+
 namespace quendaris {
 
 // Why a save did not happen, or did not fully happen.
@@ -23,9 +25,10 @@ struct SaveFailure {
 class PreparedSave {
 public:
     // Refuses a target that is read-only or not a regular file. A symlink is
-    // followed to its target. Keeps the old file's permission bits (a new file
-    // gets 0666 less the umask).
-    static PreparedSave Prepare(const std::string& path, std::string_view content);
+    // followed to its target as the rule allows (Links.h), and refused where
+    // it does not. Keeps the old file's permission bits (a new file gets 0666
+    // less the umask).
+    static PreparedSave Prepare(const std::string& path, std::string_view content, LinkRule links = LinkRule::OwnOnly);
     PreparedSave(PreparedSave&& other) noexcept;
     PreparedSave& operator=(PreparedSave&&) = delete;
     PreparedSave(const PreparedSave&) = delete;
@@ -54,15 +57,16 @@ private:
 // Once the rename is done the new content is in place and that is success,
 // even if the folder could not be flushed after it; the data file, whose
 // user must hear of that too, uses PreparedSave.
-std::optional<std::string> SafeSave(const std::string& path, std::string_view content);
+std::optional<std::string> SafeSave(const std::string& path, std::string_view content, LinkRule links = LinkRule::OwnOnly);
 
 // Flushes a folder's entries (renames, removals) to disk; the failure, if any.
 std::optional<SaveFailure> FlushFolder(const std::string& folder);
 
 // Removes the temporary files that a save interrupted by a kill left in the
 // folder of each given target. Call it only while holding the single-instance
-// guard, so no other save is in flight.
-void RemoveStaleSaveFiles(const std::string& targetPath);
+// guard, so no other save is in flight. A link the rule does not follow
+// leaves the folder it lies in as the one looked at.
+void RemoveStaleSaveFiles(const std::string& targetPath, LinkRule links = LinkRule::OwnOnly);
 
 // The name pattern of those temporary files: "." + file name + ".tmp-" + 6 characters.
 std::string SaveTempPrefix(const std::string& fileName);

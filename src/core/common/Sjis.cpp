@@ -196,6 +196,19 @@ std::string ToUtf8ByIconv(std::string_view cp932)
     return out;
 }
 
+std::vector<size_t> PlacesNotCp932(std::string_view cp932)
+{
+    std::vector<size_t> places;
+    std::string out;
+    FromCp932().Run(cp932, out, [&](std::string&, char*& in, size_t& left) {
+        places.push_back(size_t(in - cp932.data()));
+        ++in;
+        --left;
+        return true;
+    });
+    return places;
+}
+
 namespace {
 
 // What iconv makes of every CP932 code, asked once, code by code: a long

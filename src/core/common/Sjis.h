@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendaris {
 
@@ -53,6 +54,11 @@ std::string ToUtf8(std::string_view cp932);
 // The same, through iconv for every byte: what ToUtf8 does for short texts,
 // and what it gives for long ones too.
 std::string ToUtf8ByIconv(std::string_view cp932);
+
+// The places of the bytes of a CP932 text that are part of no character (a
+// stray byte, a lead byte without a fitting second byte or cut off at the
+// end), in order; empty for a valid text. Each shows as U+FFFD in ToUtf8.
+std::vector<size_t> PlacesNotCp932(std::string_view cp932);
 
 // True when byte b starts a two-byte CP932 character.
 constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

@@ -24,33 +24,59 @@ std::string CharactersCp932Lacks(std::string_view utf8)
     return out;
 }
 
-// The bytes of a text that are no UTF-8 at all, as "0xC0 0xAF", runs of
-// them apart by "、"; empty when the text is valid. Named as bytes, since
-// they are no character. A long run is cut short: the first bytes tell.
-std::string BytesThatAreNoUtf8(std::string_view utf8)
+namespace {
+
+// Names bytes by their values, "0xC0 0xAF", runs of them apart by "、"; a
+// long list is cut short, since the first bytes tell. `bad` gives the bad
+// pieces (place, length) in order.
+template <class ForEachBad>
+std::string NameBytes(std::string_view text, ForEachBad forEachBad)
 {
     constexpr size_t kMostBytes = 16;
     std::string out;
     size_t named = 0;
-    bool inRun = false;
-    for (size_t i = 0; i < utf8.size();) {
-        const Utf8Step step = NextUtf8(utf8, i);
-        if (step.valid) {
-            inRun = false;
-            i += step.length;
-            continue;
-        }
-        for (size_t k = 0; k < step.length; ++k, ++i) {
-            if (named == kMostBytes) return out + "…";
+    size_t runEnd = std::string_view::npos;
+    bool cut = false;
+    forEachBad([&](size_t at, size_t length) {
+        for (size_t k = 0; k < length && !cut; ++k, ++at) {
+            if (named == kMostBytes) {
+                cut = true;
+                break;
+            }
             char buf[8];
-            std::snprintf(buf, sizeof buf, "0x%02X", unsigned(static_cast<unsigned char>(utf8[i])));
-            if (!out.empty()) out += inRun ? " " : "、";
+            std::snprintf(buf, sizeof buf, "0x%02X", unsigned(static_cast<unsigned char>(text[at])));
+            if (!out.empty()) out += at == runEnd ? " " : "、";
             out += buf;
-            inRun = true;
+            runEnd = at + 1;
             ++named;
         }
-    }
-    return out;
+    });
+    return cut ? out + "…" : out;
+}
+
+}  // namespace
+
+std::string BytesThatAreNoUtf8(std::string_view utf8)
+{
+    return NameBytes(utf8, [&](const auto& bad) {
+        for (size_t i = 0; i < utf8.size();) {
+            const Utf8Step step = NextUtf8(utf8, i);
+            if (!step.valid) bad(i, step.length);
+            i += step.length;
+        }
+    });
+}
+
+std::string BytesThatAreNoCp932(std::string_view cp932)
+{
+    return NameBytes(cp932, [&](const auto& bad) {
+        for (size_t at : PlacesNotCp932(cp932)) bad(at, 1);
+    });
+}
+
+std::string NotCp932BytesMessage(std::string_view subjectUtf8, std::string_view bytes)
+{
+    return Sj(std::string(subjectUtf8) + "にシフトＪＩＳとして読めないバイト（" + std::string(bytes) + "）が含まれているため登録できません");
 }
 
 std::string NotCp932Message(std::string_view subjectUtf8, std::string_view characters)

@@ -16,6 +16,12 @@ std::string CharactersCp932Lacks(std::string_view utf8);
 // they are no character. A long run is cut short: the first bytes tell.
 std::string BytesThatAreNoUtf8(std::string_view utf8);
 
+// The same for a CP932 text read from a file: the bytes that are part of no
+// CP932 character (PlacesNotCp932).
+std::string BytesThatAreNoCp932(std::string_view cp932);
+// "<subject>にシフトＪＩＳとして読めないバイト（<bytes>）が含まれているため登録できません" in CP932.
+std::string NotCp932BytesMessage(std::string_view subjectUtf8, std::string_view bytes);
+
 // "<subject>に不正なUTF-8（<bytes>）が含まれているため登録できません" in CP932.
 std::string NotUtf8Message(std::string_view subjectUtf8, std::string_view bytes);
 

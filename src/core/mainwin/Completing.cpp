@@ -71,11 +71,12 @@ CompleteResult CompleteEntry(AppState& state, std::string_view traced)
             return result;
         }
     }
-    const StoreEdit edit = remove ? StoreEdit{StoreEdit::Kind::Remove, at, line, {}}
-                                  : StoreEdit{StoreEdit::Kind::Replace, at, line, MarkLineHidden(line)};
+    StoreEdit edit = remove ? StoreEdit{StoreEdit::Kind::Remove, at, line, {}}
+                            : StoreEdit{StoreEdit::Kind::Replace, at, line, MarkLineHidden(line)};
     // A deleted line reaches the history in the same step as it leaves the data file.
     const CommitResult commit =
         CommitEdit(state, edit, remove && state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{});
+    result.reloaded = commit.reloaded;
     if (!commit.saved) {
         result.error = commit.error;
         return result;
@@ -83,7 +84,7 @@ CompleteResult CompleteEntry(AppState& state, std::string_view traced)
     if (!remove) state.hiddenBlinkOn = true;
     state.undo.Record(edit, ChangeKind::Complete);
     result.done = remove ? Completion::Deleted : Completion::Hidden;
-    result.index = at;
+    result.index = edit.index;
     result.warning = commit.warning;
     return result;
 }

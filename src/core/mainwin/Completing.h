@@ -40,6 +40,7 @@ struct CompleteResult {
     size_t index = 0;                    // the stored line deleted or hidden
     std::optional<std::string> error;    // UTF-8, for the error box: nothing was changed
     std::optional<std::string> warning;  // UTF-8: done, but see CommitStore
+    bool reloaded = false;               // the store took in another program's change (CommitResult)
 };
 
 // Completes the first stored line equal to `traced`: a Standard line (kind 1)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/common/Sjis.h"
 #include "core/shell/StoreCommit.h"
@@ -42,6 +44,33 @@ std::vector<std::string> ExtractPastEntries(ScheduleList& schedule, const Today&
     return removed;
 }
 
+namespace {
+
+// Takes each of the lines out once (the first equal one), in one pass; false,
+// with the list unchanged, when one of them is not there.
+bool RemoveEach(ScheduleList& list, const std::vector<std::string>& lines)
+{
+    std::unordered_map<std::string_view, size_t> wanted;
+    for (const auto& line : lines) ++wanted[line];
+    std::vector<std::string> kept;
+    kept.reserve(list.size());
+    size_t found = 0;
+    for (const auto& line : list) {
+        const auto it = wanted.find(line);
+        if (it != wanted.end() && it->second > 0) {
+            --it->second;
+            ++found;
+        } else {
+            kept.push_back(line);
+        }
+    }
+    if (found != lines.size()) return false;
+    list.SetLines(std::move(kept));
+    return true;
+}
+
+}  // namespace
+
 PastRemoval DeletePastEntries(AppState& state)
 {
     PastRemoval result;
@@ -55,8 +84,11 @@ PastRemoval DeletePastEntries(AppState& state)
     result.removed = ExtractPastEntries(state.schedule, state.today);
     // All the lines reach the history in one write, in the same step as the
     // data file loses them: all or none, however many they are.
-    const CommitResult commit = CommitStore(state, state.settings.SAVEHIS ? result.removed : std::vector<std::string>{},
-                                            [&] { state.schedule.SetLines(std::move(before)); });
+    const CommitResult commit = CommitStore(
+        state, state.settings.SAVEHIS ? result.removed : std::vector<std::string>{}, [&] { state.schedule.SetLines(std::move(before)); },
+        // On lines another program changed meanwhile: exactly the lines shown, when all are still there.
+        [&] { return RemoveEach(state.schedule, result.removed); });
+    result.reloaded = commit.reloaded;
     if (!commit.saved) {
         result.removed.clear();
         result.error = commit.error;

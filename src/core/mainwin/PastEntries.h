@@ -32,6 +32,7 @@ struct PastRemoval {
     std::vector<std::string> removed;    // the lines taken out of the list, in list order
     std::optional<std::string> error;    // UTF-8, for the error box: nothing was removed
     std::optional<std::string> warning;  // UTF-8: removed, but see CommitStore
+    bool reloaded = false;               // the store took in another program's change (CommitResult)
 };
 
 // Removes the past lines and writes the data file; with SAVEHIS on they are

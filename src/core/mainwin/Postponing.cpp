@@ -38,9 +38,10 @@ PostponeResult PostponeEntry(AppState& state, const PostponeTarget& target, int 
     }
     auto moved = MoveDate(list[at], days);
     if (!moved) return result;
-    const StoreEdit edit{StoreEdit::Kind::Replace, at, list[at], std::move(*moved)};
+    StoreEdit edit{StoreEdit::Kind::Replace, at, list[at], std::move(*moved)};
     const CommitResult commit = CommitEdit(state, edit);
-    result.index = at;
+    result.index = edit.index;
+    result.reloaded = commit.reloaded;
     if (!commit.saved) {
         result.error = commit.error;
         return result;

@@ -30,6 +30,7 @@ struct PostponeResult {
     size_t index = 0;                    // where the moved line stands in the store
     std::optional<std::string> error;    // UTF-8: the data file could not take it; nothing changed
     std::optional<std::string> warning;  // UTF-8: moved, but see CommitStore
+    bool reloaded = false;               // the store took in another program's change (CommitResult)
 };
 
 // Moves the target 1 to 7 days later in place (the store is not re-sorted)

@@ -194,6 +194,12 @@ void EntryEditor::SetInputBytes(std::string_view cp932)
     unfitCharacters.clear();
     invalidBytes.clear();
     textProblem = HasControlCharacter(BodyPart) ? TextProblem::ControlCharacter : TextProblem::None;
+    // A stray byte, or a lead byte cut off, is stored by no button either:
+    // no one typed it, and no one could read it back.
+    if (textProblem == TextProblem::None) {
+        invalidBytes = BytesThatAreNoCp932(BodyPart);
+        if (!invalidBytes.empty()) textProblem = TextProblem::InvalidCp932Bytes;
+    }
 }
 
 void EntryEditor::RowsToNthTag()
@@ -314,6 +320,8 @@ std::optional<std::string> EntryEditor::TextMessage() const
         return NotCp932Message("予定の文", unfitCharacters);
     case TextProblem::InvalidUtf8:
         return NotUtf8Message("予定の文", invalidBytes);
+    case TextProblem::InvalidCp932Bytes:
+        return NotCp932BytesMessage("予定の文", invalidBytes);
     case TextProblem::None: break;
     }
     // A second marker in a period's text would be taken for the start of its start date.

@@ -23,7 +23,7 @@ enum class NumberBox { Year, Month, Day, Lead };
 enum class Focus { Year, Month, Day, Lead, Input, List, Kind, Nth, Weekday, PeriodStart };
 
 // Why the text box cannot become a line's text as it is.
-enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8 };
+enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8, InvalidCp932Bytes };
 
 // The line of the list that was loaded into the editor: the only line
 // Change, Delete and Hide may act on.
@@ -46,7 +46,7 @@ struct EntryEditor {
     std::string inputText;                       // UTF-8: the text box
     TextProblem textProblem = TextProblem::None;
     std::string unfitCharacters;                 // UTF-8: the characters CP932 lacks, for the message
-    std::string invalidBytes;                    // "0xC0 0xAF": bytes that are no UTF-8, for the message
+    std::string invalidBytes;                    // "0xC0 0xAF": bytes that are no UTF-8 (typed) or no CP932 (stored), for the message
     std::array<bool, 6> nthDown{};               // "1".."5", "最後"
     std::array<bool, 7> weekdayDown{};           // Sunday .. Saturday
     bool nthEnabled = false;
@@ -69,6 +69,8 @@ struct EntryEditor {
 
     // The rest state of the editor; leaves the list selection and the period panel alone.
     void ResetEditor();
+    // Nothing loaded, no kind chosen, nothing typed: no entry is being edited.
+    bool AtRest() const { return !loaded && !kindDown && inputText.empty() && !periodPanelShown; }
     // Cancel input: rest state, no selection, the focus to the list, the period panel closed and empty.
     void CancelInput();
     // A kind button: starts that kind afresh, also when it is already down.

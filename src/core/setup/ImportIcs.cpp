@@ -53,10 +53,21 @@ ImportResult ImportCalendar(AppState& state, std::string_view icsText)
     if (lines.empty()) return result;
 
     std::vector<StoreEdit> edits;
-    for (const std::string& line : lines) edits.push_back({StoreEdit::Kind::Insert, state.schedule.Add(line), {}, line});
-    const CommitResult commit = CommitStore(state, {}, [&] {
-        for (auto it = edits.rbegin(); it != edits.rend(); ++it) ApplyEdit(state.schedule, InverseOf(*it));
-    });
+    const auto add = [&] {
+        edits.clear();
+        for (const std::string& line : lines) edits.push_back({StoreEdit::Kind::Insert, state.schedule.Add(line), {}, line});
+    };
+    add();
+    const CommitResult commit = CommitStore(
+        state, {},
+        [&] {
+            for (auto it = edits.rbegin(); it != edits.rend(); ++it) ApplyEdit(state.schedule, InverseOf(*it));
+        },
+        // A data file changed meanwhile by another program: the lines are added to its lines.
+        [&] {
+            add();
+            return true;
+        });
     if (!commit.saved) {
         result.error = commit.error;
         for (ImportedEvent& e : result.events) e.added = false;

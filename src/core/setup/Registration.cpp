@@ -36,10 +36,11 @@ const std::string& BadDateMessage()
 // Writes an edit already made in the store. When the file cannot take it the
 // store is put back and the error shown: the list then shows what the file
 // holds, and the caller leaves the editor as the user filled it.
-bool Commit(AppState& state, Dialogs& dialogs, EditResult& result, const StoreEdit& edit, ChangeKind kind,
+bool Commit(AppState& state, Dialogs& dialogs, EditResult& result, StoreEdit edit, ChangeKind kind,
             const std::vector<std::string>& history = {})
 {
-    const CommitResult commit = CommitStore(state, history, [&] { ApplyEdit(state.schedule, InverseOf(edit)); }, {RenamesOf(edit)});
+    const CommitResult commit = CommitMadeEdit(state, edit, history);
+    result.reloaded = commit.reloaded;
     if (!commit.saved) {
         dialogs.Error(*commit.error);
         result.saveFailed = true;
@@ -82,7 +83,10 @@ EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, s
     EditResult result;
     const StoreEdit edit{StoreEdit::Kind::Replace, at, state.schedule[at], EditorLine(editor, mark)};
     ApplyEdit(state.schedule, edit);
-    if (!Commit(state, dialogs, result, edit, kind)) return result;
+    if (!Commit(state, dialogs, result, edit, kind)) {
+        if (result.reloaded) FollowReload(editor, state.schedule);
+        return result;
+    }
     editor.CancelInput();
     // Highlighted, not loaded, as an added line is: the keys go on from it.
     editor.selection = at;
@@ -186,7 +190,10 @@ EditResult AddEditorLine(EntryEditor& editor, AppState& state, Dialogs& dialogs,
     if (!EditorLineFits(editor, dialogs)) return result;
     const std::string line = EditorLine(editor, mark);
     const size_t row = state.schedule.Add(line);
-    if (!Commit(state, dialogs, result, StoreEdit{StoreEdit::Kind::Insert, row, {}, line}, kind)) return result;
+    if (!Commit(state, dialogs, result, StoreEdit{StoreEdit::Kind::Insert, row, {}, line}, kind)) {
+        if (result.reloaded) FollowReload(editor, state.schedule);
+        return result;
+    }
     editor.CancelInput();
     editor.selection = state.schedule.IndexOfFirst(line);
     return result;
@@ -287,10 +294,9 @@ EditResult LoadEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs, siz
         // Gone from the list and the file; no history, and the main view stays as it is.
         const StoreEdit edit{StoreEdit::Kind::Remove, index, line, {}};
         ApplyEdit(list, edit);
-        if (Commit(state, dialogs, result, edit, ChangeKind::Delete)) {
-            result.refresh = false;
-            editor.selection.reset();
-        }
+        const bool saved = Commit(state, dialogs, result, edit, ChangeKind::Delete);
+        if (saved) result.refresh = result.reloaded;
+        if (saved || result.reloaded) editor.selection.reset();
         return result;
     }
     editor.regEnabled = false;
@@ -328,8 +334,10 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
     ApplyEdit(state.schedule, edit);
     // With the history on, the line reaches it in the same step as the data
     // file loses it: both or neither.
-    if (!Commit(state, dialogs, result, edit, ChangeKind::Delete, state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{}))
+    if (!Commit(state, dialogs, result, edit, ChangeKind::Delete, state.settings.SAVEHIS ? std::vector{line} : std::vector<std::string>{})) {
+        if (result.reloaded) FollowReload(editor, state.schedule);
         return result;
+    }
     editor.CancelInput();
     // The highlight stays where the line was (on the new last line after the
     // last one), so the keys go on from there.
@@ -357,6 +365,16 @@ EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
         result.blink = Blink::Off;
     }
     return result;
+}
+
+void FollowReload(EntryEditor& editor, const ScheduleList& list)
+{
+    editor.selection.reset();
+    if (!editor.loaded) return;
+    const size_t at = list.IndexOfFirst(editor.loaded->line);
+    if (at == ScheduleList::npos) return;
+    editor.loaded->index = at;
+    editor.selection = at;
 }
 
 void SelectWithoutLoading(EntryEditor& editor, const ScheduleList& list, std::string_view line)

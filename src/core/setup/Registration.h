@@ -27,6 +27,9 @@ struct EditResult {
     bool saveFailed = false;  // nothing changed: the file could not take it; the error was shown
     bool refresh = false;     // rebuild the main window's view
     Blink blink = Blink::Unchanged;
+    // The store took in the data file's lines another program had changed:
+    // every view of it is drawn anew, and `change` and `row` say nothing.
+    bool reloaded = false;
 };
 
 // True when some line has "*" in column 9.
@@ -90,5 +93,10 @@ EditResult HideEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs);
 // Highlights the first line equal to `line` without loading it, after
 // cancelling the input, so nothing loaded before can be stored over it.
 void SelectWithoutLoading(EntryEditor& editor, const ScheduleList& list, std::string_view line);
+
+// The store took in other lines as a whole: the editor's highlight follows
+// the loaded line to where it stands now, or is dropped when it is gone or
+// nothing is loaded. What the user typed stays.
+void FollowReload(EntryEditor& editor, const ScheduleList& list);
 
 }  // namespace quendaris

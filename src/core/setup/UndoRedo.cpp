@@ -6,28 +6,12 @@
 namespace quendaris {
 namespace {
 
-// The edit moved to where its line stands now: the store may have changed
-// since (an edit from the other window is recorded too, but a line loaded in
-// the editor can have moved). Nothing when the line it needs is gone.
-std::optional<StoreEdit> Placed(StoreEdit edit, const ScheduleList& list)
-{
-    if (edit.kind == StoreEdit::Kind::Insert) {
-        if (edit.index > list.size()) edit.index = list.size();
-        return edit;
-    }
-    if (edit.index < list.size() && list[edit.index] == edit.before) return edit;
-    const size_t at = list.IndexOfFirst(edit.before);
-    if (at == ScheduleList::npos) return std::nullopt;
-    edit.index = at;
-    return edit;
-}
-
 EditResult Step(AppState& state, Dialogs& dialogs, bool undo)
 {
     EditResult result;
     const std::optional<UndoStep> step = undo ? state.undo.NextUndo() : state.undo.NextRedo();
     if (!step) return result;
-    const auto edit = Placed(undo ? InverseOf(step->edit) : step->edit, state.schedule);
+    auto edit = PlaceEdit(undo ? InverseOf(step->edit) : step->edit, state.schedule);
     if (!edit) {
         dialogs.Inform(Sj(undo ? "元に戻す予定がリストにもうありません" : "やり直す予定がリストにもうありません"));
         undo ? state.undo.DropUndo() : state.undo.DropRedo();
@@ -35,6 +19,8 @@ EditResult Step(AppState& state, Dialogs& dialogs, bool undo)
     }
     const bool hiddenBefore = state.hiddenBlinkOn;
     const CommitResult commit = CommitEdit(state, *edit);
+    result.reloaded = commit.reloaded;
+    if (commit.reloaded) state.hiddenBlinkOn = HasHiddenLines(state.schedule);
     if (!commit.saved) {
         // The step stays, to be tried again once the file can be written.
         dialogs.Error(*commit.error);

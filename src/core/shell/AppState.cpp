@@ -36,6 +36,8 @@ std::optional<std::string> LoadSchedule(AppState& state)
     state.schedule.Assign(std::move(read.lines));
     state.undo.Clear();
     state.dataReadError = read.error;
+    // A file that could not be read has nothing to compare with later.
+    state.dataStamp = read.error ? FileStamp{} : read.stamp;
     return read.error;
 }
 

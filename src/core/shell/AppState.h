@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/common/FileStamp.h"
 #include "core/eval/CalendarRows.h"
 #include "core/eval/Clock.h"
 #include "core/eval/Today.h"
@@ -38,6 +39,14 @@ struct AppState {
     // are then defaults, and whether a deleted entry goes to the history is
     // not known, so no entry may be deleted.
     std::optional<std::string> settingsReadError;
+    // The data file as it was read or last saved: before every save, and
+    // when it is seen to change, another program's change is taken in.
+    FileStamp dataStamp;
+    // How often the store took in such a change, for windows that keep rows of their own.
+    unsigned takenIn = 0;
+    // The clock's day when `today` is another (the terminal's --date): the
+    // daily backup belongs to the real day, as the file times it compares do.
+    std::optional<std::chrono::year_month_day> clockDay;
 };
 
 // Start-up values from the clock's date, the three paths in the given folder,

@@ -197,7 +197,10 @@ public:
         if (!edits.empty()) {
             CommitOptions options;
             options.fromCalendarPass = true;
-            const CommitResult commit = CommitStore(state_, history, [&] { state_.schedule.SetLines(std::move(*backup_)); }, options);
+            // The pass was planned on the store as it was read: a data file
+            // changed since by another program is left for the next pass.
+            const CommitResult commit =
+                CommitStore(state_, history, [&] { state_.schedule.SetLines(std::move(*backup_)); }, {}, options);
             if (!commit.saved) {
                 report_.error = commit.error;
                 report_.entries.clear();

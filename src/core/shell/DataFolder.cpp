@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/common/Links.h"
 #include "core/common/Retry.h"
 #include "core/shell/ProgramFolder.h"
 
@@ -98,6 +99,19 @@ std::string MakeUserFolder(const std::string& folderWithSlash)
     if (RetryEintr([&] { return stat(folder.c_str(), &st); }) != 0) return folder + ": " + std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return folder + ": " + std::strerror(ENOTDIR);
     return {};
+}
+
+PrivateFolderResult MakePrivateDataFolder(const std::string& folderWithSlash)
+{
+    if (std::string error = MakeUserFolder(folderWithSlash); !error.empty()) return {error, {}};
+    const LinkTarget folder = FollowLinks(WithoutTrailingSlashes(folderWithSlash), LinkRule::OwnOnly);
+    if (folder.reason) return {folder.Error() + " (the folder for the data files)", {}};
+    struct stat st {};
+    if (RetryEintr([&] { return stat(folder.path.c_str(), &st); }) != 0) return {folder.path + ": " + std::strerror(errno), {}};
+    if (st.st_uid != geteuid()) return {folder.path + ": the folder for the data files belongs to another user; not used", {}};
+    if ((st.st_mode & 022) == 0) return {};
+    if (RetryEintr([&] { return chmod(folder.path.c_str(), st.st_mode & 0700); }) != 0) return {folder.path + ": " + std::strerror(errno), {}};
+    return {{}, "データのフォルダー " + folder.path + " は他のユーザーも書き込める状態だったため、自分だけが使えるようにしました（0700）。"};
 }
 
 }  // namespace quendaris

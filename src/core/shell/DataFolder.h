@@ -50,4 +50,15 @@ DataFolderChoice DataFolderOfThisProgram();
 // autostart folders. An error text ("path: reason") when it cannot be a folder.
 std::string MakeUserFolder(const std::string& folderWithSlash);
 
+struct PrivateFolderResult {
+    std::string error;   // why the folder is not used ("path: reason"); empty when it is
+    std::string notice;  // UTF-8: what was done to it first (made private), for the user
+};
+
+// The XDG data folder, made when missing, and used only when it is the
+// user's own: a link to it must be the user's in a folder no one else may
+// write to, and the folder must belong to the user; one that others may
+// write to is made private (mode 0700) and the notice says so.
+PrivateFolderResult MakePrivateDataFolder(const std::string& folderWithSlash);
+
 }  // namespace quendaris

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/common/Retry.h"
+#include "core/common/SafeSave.h"
 
 namespace quendaris {
 
@@ -23,6 +24,13 @@ FilePaths MakeFilePaths(const std::string& folderWithSlash)
     if (folder.empty()) folder = "./";
     if (folder.back() != '/') folder += '/';
     return {folder + "Quendari.ini", folder + "Quendari.dat", folder + "Quendari.his", folder, folder + "Quendari.bak", folder + "Quendari.sync"};
+}
+
+void RemoveStaleFiles(const FilePaths& paths)
+{
+    // The history and the backup never follow a link; the data and settings files follow the user's own.
+    for (const auto* path : {&paths.data, &paths.ini}) RemoveStaleSaveFiles(*path);
+    for (const auto* path : {&paths.history, &paths.backup}) RemoveStaleSaveFiles(*path, LinkRule::Never);
 }
 
 }  // namespace quendaris

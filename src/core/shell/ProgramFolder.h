@@ -14,4 +14,8 @@ struct FilePaths {
 };
 FilePaths MakeFilePaths(const std::string& folderWithSlash);
 
+// Removes what saves a kill interrupted left beside the files (SafeSave.h);
+// only while holding the single-instance guard.
+void RemoveStaleFiles(const FilePaths& paths);
+
 }  // namespace quendaris

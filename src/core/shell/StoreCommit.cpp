@@ -33,21 +33,29 @@ std::optional<std::chrono::year_month_day> ModifiedDay(const struct stat& st)
 }
 
 // Keeps the data file as it is now as the backup, unless a backup was
-// already kept today (or on a later day: the clock was set back). The error
-// text when the file could not be read or the backup written.
+// already kept on the clock's day (or on a later day: the clock was set
+// back). The error text when the file could not be read or the backup
+// written, or when the backup there could not be looked at: only a backup
+// that is not there at all is no backup of today, so any other failure keeps
+// it as it is.
 std::optional<std::string> KeepDailyBackup(const AppState& state)
 {
     const std::string backup = BackupPath(state.paths);
     struct stat st {};
-    if (RetryEintr([&] { return stat(backup.c_str(), &st); }) == 0) {
+    if (RetryEintr([&] { return lstat(backup.c_str(), &st); }) == 0) {
+        // A link there is never followed, nor replaced: someone else may have put it there.
+        if (S_ISLNK(st.st_mode)) return FollowLinks(backup, LinkRule::Never).Error();
         const auto day = ModifiedDay(st);
-        if (day && std::chrono::sys_days{*day} >= std::chrono::sys_days{state.today.date}) return std::nullopt;
+        if (!day) return backup + ": " + std::strerror(errno);
+        if (std::chrono::sys_days{*day} >= std::chrono::sys_days{BackupDay(state)}) return std::nullopt;
+    } else if (errno != ENOENT) {
+        return backup + ": " + std::strerror(errno);
     }
     std::string bytes;
     const FileReadResult read = ReadRegularFile(state.paths.data, [&](std::string_view chunk) { bytes.append(chunk); });
     if (read.error) return read.error;
     if (!read.exists) return std::nullopt;  // nothing stored yet, nothing to keep
-    return SafeSave(backup, bytes);
+    return SafeSave(backup, bytes, LinkRule::Never);
 }
 
 std::string NotSavedText(const AppState& state)
@@ -59,6 +67,8 @@ std::string NotSavedText(const AppState& state)
 
 std::string BackupPath(const FilePaths& paths) { return paths.backup; }
 
+std::chrono::year_month_day BackupDay(const AppState& state) { return state.clockDay.value_or(state.today.date); }
+
 std::optional<std::string> HistorySettingUnknown(const AppState& state)
 {
     if (!state.settingsReadError) return std::nullopt;
@@ -67,11 +77,12 @@ std::optional<std::string> HistorySettingUnknown(const AppState& state)
 }
 
 CommitResult CommitStore(AppState& state, const std::vector<std::string>& historyLines, const std::function<void()>& takeBack,
-                         const CommitOptions& options)
+                         const std::function<bool()>& makeAgain, const CommitOptions& options)
 {
     CommitResult result;
+    std::function<void()> back = takeBack;
     const auto notSaved = [&](std::string text) {
-        if (takeBack) takeBack();
+        if (back) back();
         result.error = std::move(text);
         return result;
     };
@@ -80,7 +91,25 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
         return notSaved(BaseName(state.paths.data) + " を読み込めなかったため、上書きしないよう保存を取りやめました。\n" +
                         *state.dataReadError);
 
-    PreparedSave save = PreparedSave::Prepare(state.paths.data, JoinLines(state.schedule.Lines()));
+    // Another program may have changed the file since it was read: a save
+    // over it would lose that, so its lines come in and the change goes on top.
+    FileCheck outside = CheckFileUnchanged(state.paths.data, state.dataStamp);
+    if (outside.error) return notSaved(NotSavedText(state) + "\n" + *outside.error);
+    std::vector<std::string> asRead;
+    if (outside.changed) {
+        state.schedule.Assign(std::move(outside.lines));
+        state.dataStamp = outside.stamp;
+        ++state.takenIn;
+        result.reloaded = true;
+        asRead = state.schedule.Lines();
+        back = [&] { state.schedule.SetLines(asRead); };
+        if (!makeAgain || !makeAgain())
+            return notSaved(BaseName(state.paths.data) +
+                            " がほかのプログラムで書き換えられていたため、読み込み直しました。変更しようとした予定がもうないため、この変更は取りやめました。");
+    }
+
+    const std::string content = JoinLines(state.schedule.Lines());
+    PreparedSave save = PreparedSave::Prepare(state.paths.data, content);
     if (save.Failure()) return notSaved(NotSavedText(state) + "\n" + save.Failure()->Text());
 
     HistoryMark mark;
@@ -107,6 +136,7 @@ CommitResult CommitStore(AppState& state, const std::vector<std::string>& histor
                          failure->Text();
     }
     result.saved = true;
+    state.dataStamp = StampAfterSave(state.paths.data, content);
     const auto warn = [&](const std::string& text) { result.warning = result.warning ? *result.warning + "\n" + text : text; };
     if (backupError)
         warn("この日最初の保存の前の予定を " + BaseName(BackupPath(state.paths)) + " に残せませんでした（予定は保存しました）。\n" +
@@ -129,10 +159,58 @@ std::vector<Rename> RenamesOf(const StoreEdit& edit)
     return {{edit.before, edit.after}};
 }
 
-CommitResult CommitEdit(AppState& state, const StoreEdit& edit, const std::vector<std::string>& historyLines)
+std::optional<StoreEdit> PlaceEdit(StoreEdit edit, const ScheduleList& list)
+{
+    if (edit.kind == StoreEdit::Kind::Insert) {
+        if (edit.index > list.size()) edit.index = list.size();
+        return edit;
+    }
+    if (edit.index < list.size() && list[edit.index] == edit.before) return edit;
+    const size_t at = list.IndexOfFirst(edit.before);
+    if (at == ScheduleList::npos) return std::nullopt;
+    edit.index = at;
+    return edit;
+}
+
+CommitResult CommitMadeEdit(AppState& state, StoreEdit& edit, const std::vector<std::string>& historyLines)
+{
+    const StoreEdit made = edit;
+    return CommitStore(
+        state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(made)); },
+        [&] {
+            // The file's lines are in load order: a new line goes to its sorted place.
+            if (edit.kind == StoreEdit::Kind::Insert) {
+                edit.index = state.schedule.Add(edit.after);
+                return true;
+            }
+            const auto placed = PlaceEdit(edit, state.schedule);
+            if (!placed) return false;
+            edit = *placed;
+            ApplyEdit(state.schedule, edit);
+            return true;
+        },
+        {RenamesOf(edit)});
+}
+
+CommitResult CommitEdit(AppState& state, StoreEdit& edit, const std::vector<std::string>& historyLines)
 {
     ApplyEdit(state.schedule, edit);
-    return CommitStore(state, historyLines, [&] { ApplyEdit(state.schedule, InverseOf(edit)); }, {RenamesOf(edit)});
+    return CommitMadeEdit(state, edit, historyLines);
+}
+
+TakeInResult TakeInOutsideChange(AppState& state)
+{
+    TakeInResult result;
+    // A store that lacks a file it could not read waits for a restart.
+    if (state.dataReadError) return result;
+    FileCheck outside = CheckFileUnchanged(state.paths.data, state.dataStamp);
+    result.error = std::move(outside.error);
+    state.dataStamp = outside.stamp;
+    if (!outside.changed) return result;
+    state.schedule.Assign(std::move(outside.lines));
+    ++state.takenIn;
+    result.changed = true;
+    return result;
 }
 
 std::optional<std::string> SaveSchedule(AppState& state)

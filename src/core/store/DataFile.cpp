@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/common/FileRead.h"
+#include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 
 namespace quendaris {
@@ -71,13 +72,14 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     return lines;
 }
 
-ReadResult ReadTextLines(const std::string& path)
+ReadResult ReadTextLines(const std::string& path, LinkRule links)
 {
     ReadResult result;
     LineSplitter splitter(result.lines);
-    const FileReadResult read = ReadRegularFile(path, [&](std::string_view bytes) { splitter.Feed(bytes); });
+    const FileReadResult read = ReadRegularFile(path, [&](std::string_view bytes) { splitter.Feed(bytes); }, kMaxFileBytes, links);
     result.exists = read.exists;
     result.error = read.error;
+    result.stamp = read.stamp;
     if (read.error) {
         result.lines.clear();
         return result;
@@ -97,6 +99,38 @@ std::string JoinLines(const std::vector<std::string>& lines)
         out += "\r\n";
     }
     return out;
+}
+
+FileCheck CheckFileUnchanged(const std::string& path, const FileStamp& known)
+{
+    FileCheck check;
+    check.stamp = known;
+    if (!known.taken) return check;  // never read: nothing to compare with
+    struct stat st {};
+    if (RetryEintr([&] { return stat(path.c_str(), &st); }) != 0) {
+        if (errno != ENOENT) check.error = path + ": " + std::strerror(errno);
+        return check;
+    }
+    if (known.SameAs(st)) return check;
+    ReadResult read = ReadTextLines(path);
+    if (read.error) {
+        check.error = read.error;
+        return check;
+    }
+    check.stamp = read.stamp;
+    check.changed = read.stamp.hash != known.hash || read.exists != known.exists;
+    if (check.changed) check.lines = std::move(read.lines);
+    return check;
+}
+
+FileStamp StampAfterSave(const std::string& path, std::string_view content)
+{
+    struct stat st {};
+    FileStamp stamp;
+    if (RetryEintr([&] { return stat(path.c_str(), &st); }) == 0) stamp = StampOf(st);
+    stamp.taken = stamp.exists = true;
+    stamp.hash = HashOf(content);
+    return stamp;
 }
 
 std::optional<std::string> WriteTextLines(const std::string& path, const std::vector<std::string>& lines)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/common/Links.h"
 #include "core/common/Retry.h"
 #include "core/store/DataFile.h"
 
@@ -15,6 +16,13 @@ namespace quendaris {
 namespace {
 
 std::string ErrorText(const std::string& path, int err) { return path + ": " + std::strerror(err); }
+
+// What an open that refused to follow a link is told as.
+std::string NotFollowedText(const std::string& path)
+{
+    const LinkTarget link = FollowLinks(path, LinkRule::Never);
+    return link.reason ? link.Error() : ErrorText(path, ELOOP);
+}
 
 struct Closer {
     int fd;
@@ -29,7 +37,9 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, const
     auto fail = [&](int err) { return std::optional<std::string>(ErrorText(historyPath, err)); };
     // Non-blocking, so a FIFO in the file's place fails at once instead of waiting for a reader.
     // Read access only to look at the file's last bytes; a write-only file is appended to blindly.
-    constexpr int kFlags = O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // A link in the file's place is never followed: one planted by another user
+    // would make the append grow a file outside the folder.
+    constexpr int kFlags = O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
     const auto openWith = [&](int flags) {
         int fd = OpenRetry(historyPath.c_str(), O_RDWR | kFlags | flags, 0666);
         if (fd < 0 && errno == EACCES) fd = OpenRetry(historyPath.c_str(), O_WRONLY | kFlags | flags, 0666);
@@ -44,6 +54,7 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, const
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST) fd = openWith(0);
     }
+    if (fd < 0 && errno == ELOOP) return std::optional<std::string>(NotFollowedText(historyPath));
     if (fd < 0) return fail(errno);
     const Closer closer{fd};
     const auto failCreated = [&](int err) {
@@ -102,7 +113,7 @@ std::optional<std::string> AppendToHistory(const std::string& historyPath, std::
 
 std::optional<std::string> TakeBackHistory(const std::string& historyPath, const HistoryMark& mark)
 {
-    const int fd = OpenRetry(historyPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenRetry(historyPath.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return ErrorText(historyPath, errno);
     const Closer closer{fd};
     struct stat st {};
@@ -116,7 +127,7 @@ std::optional<std::string> TakeBackHistory(const std::string& historyPath, const
 
 HistoryRead ReadHistory(const std::string& historyPath)
 {
-    ReadResult read = ReadTextLines(historyPath);
+    ReadResult read = ReadTextLines(historyPath, LinkRule::Never);
     HistoryRead result;
     result.exists = read.exists;
     result.error = read.error;

@@ -1,6 +1,7 @@
 #pragma once
 // The history file: every deleted entry appended exactly as it was stored,
-// CP932, CR LF after each. The program only ever appends to it.
+// CP932, CR LF after each. The program only ever appends to it. A link in its
+// place is never followed, for reading or appending.
 #include <sys/types.h>
 
 #include <optional>

@@ -22,10 +22,11 @@ bool TMainForm::FormCloseQuery()
     bool answer = true;
     if (!state.schedule.empty()) {
         const size_t before = state.schedule.size();
+        const unsigned takenIn = state.takenIn;
         answer = CheckPastEntries(state, program_.dialogs, [this](const std::vector<std::string>& lines, const std::string& question) {
             return program_.listForm ? program_.listForm->Ask(lines, question) : PastEntriesChoice::Back;
         });
-        if (state.schedule.size() != before) {
+        if (state.schedule.size() != before || state.takenIn != takenIn) {
             if (program_.setUpForm) program_.setUpForm->ScheduleReset();
             // A removal that failed halfway keeps the program open with fewer lines.
             if (!answer) RefreshMainView();

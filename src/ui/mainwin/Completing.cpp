@@ -55,9 +55,16 @@ void TMainForm::DelSpeedButtonClick()
     if (result.error) {
         // The files could not take the change: the entry stays stored and shown.
         program_.dialogs.Error(*result.error);
+        if (result.reloaded) program_.ShowStoreReloaded();
         return;
     }
-    if (result.done != Completion::None) {
+    if (result.reloaded) {
+        // Another program's change came in with it: every view is drawn anew.
+        if (result.done == Completion::Hidden && !Timer1->isActive()) Timer1->start();
+        program_.ShowStoreReloaded();
+        if (result.warning) program_.dialogs.Warning(*result.warning);
+        HidePlusPanel();
+    } else if (result.done != Completion::None) {
         if (result.done == Completion::Hidden && !Timer1->isActive()) Timer1->start();
         if (program_.setUpForm)
             program_.setUpForm->ScheduleRowChanged(result.done == Completion::Deleted ? ListChange::Removed : ListChange::Replaced,

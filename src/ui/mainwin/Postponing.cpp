@@ -35,9 +35,13 @@ void TMainForm::PostponeSelected(int days)
     if (result.error) {
         // Nothing moved: the entry stays chosen, to be tried again.
         program_.dialogs.Error(*result.error);
+        if (result.reloaded) program_.ShowStoreReloaded();
         return;
     }
-    if (result.changed) {
+    if (result.reloaded) {
+        program_.ShowStoreReloaded();
+        if (result.warning) program_.dialogs.Warning(*result.warning);
+    } else if (result.changed) {
         if (program_.setUpForm) program_.setUpForm->ScheduleRowChanged(ListChange::Replaced, result.index);
         RefreshMainView();
         if (result.warning) program_.dialogs.Warning(*result.warning);

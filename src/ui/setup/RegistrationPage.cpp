@@ -488,6 +488,10 @@ QWidget* TSetUpForm::FocusTarget(Focus focus) const
 
 void TSetUpForm::ApplyEdit(const EditResult& result)
 {
+    if (result.reloaded) {
+        program_.ShowStoreReloaded();
+        return;
+    }
     // The view moves its own highlight when rows come and go; that is no click of the user's.
     showingEditor_ = true;
     switch (result.change) {

@@ -111,6 +111,17 @@ void TSetUpForm::ScheduleReset()
     if (program_.mainForm) program_.mainForm->UpdateUndoControls();
 }
 
+void TSetUpForm::ScheduleReloaded()
+{
+    // The view moves its own highlight as it is reset; that is no click of the user's.
+    showingEditor_ = true;
+    model_->Reset();
+    showingEditor_ = false;
+    ShowEditor();
+}
+
+void TSetUpForm::FollowStoreReload() { FollowReload(editor_, program_.state.schedule); }
+
 void TSetUpForm::ShowPage(int page)
 {
     const bool opening = !isVisible() || PageControl1->currentIndex() != page;

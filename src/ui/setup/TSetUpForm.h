@@ -60,6 +60,11 @@ public:
 
     // The store changed as a whole (loaded): redraw the list.
     void ScheduleReset();
+    // The store took in another program's change of the file: the list is
+    // drawn anew; the editor has been told where its lines are now.
+    void ScheduleReloaded();
+    // The same when nothing in the editor was told: the highlight follows the loaded line.
+    void FollowStoreReload();
     // The main window changed one line (completing, postponing): that row is
     // redrawn and the highlight stays on its line; nothing is loaded.
     void ScheduleRowChanged(ListChange change, size_t row);

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QIcon>
 #include <QDialog>
+#include <QFileSystemWatcher>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -52,6 +54,8 @@ Program::~Program()
 {
     dayWatch.reset();
     notifier_.reset();
+    watcher_.reset();
+    takeInTimer_.reset();
     // Reverse order of creation; the main window goes last.
     delete restoreForm;
     delete hideSchForm;
@@ -78,6 +82,7 @@ void Program::CreateForms()
     hideSchForm = new THideSchForm(*this);
     // What others changed in the calendar folder comes in before the first view.
     SyncCalendar(false);
+    WatchDataFile();
 }
 
 TRestoreForm& Program::RestoreForm()
@@ -144,14 +149,27 @@ void Program::RaiseMainWindow()
 
 namespace {
 
+// A platform with no screen (offscreen, minimal) shows nobody a box, which
+// would then wait forever.
+bool ScreenShown()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 // A failure that keeps the program from starting: on stderr for whoever
-// started it, and in the standard error box. A platform with no screen
-// (offscreen, minimal) shows nobody the box, which would then wait forever.
+// started it, and in the standard error box.
 void SayCannotStart(Dialogs& dialogs, const std::string& utf8Text)
 {
     std::fprintf(stderr, "quendaris: %s\n", utf8Text.c_str());
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) dialogs.Error(utf8Text);
+    if (ScreenShown()) dialogs.Error(utf8Text);
+}
+
+// Something done before the windows open that the user should know of.
+void SayBeforeStart(Dialogs& dialogs, const std::string& utf8Text)
+{
+    std::fprintf(stderr, "quendaris: %s\n", utf8Text.c_str());
+    if (ScreenShown()) dialogs.Warning(utf8Text);
 }
 
 }  // namespace
@@ -186,12 +204,13 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     std::string folder = options.folder;
     if (folder.empty()) {
         const DataFolderChoice choice = DataFolderOfThisProgram();
-        std::string error = choice.error;
-        if (error.empty() && choice.systemWide) error = MakeUserFolder(choice.folder);
-        if (!error.empty()) {
-            SayCannotStart(dialogs, error);
+        PrivateFolderResult made{choice.error, {}};
+        if (made.error.empty() && choice.systemWide) made = MakePrivateDataFolder(choice.folder);
+        if (!made.error.empty()) {
+            SayCannotStart(dialogs, made.error);
             return 1;
         }
+        if (!made.notice.empty()) SayBeforeStart(dialogs, made.notice);
         folder = choice.folder;
     }
     const FilePaths paths = MakeFilePaths(folder);
@@ -213,7 +232,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
         return 1;
     }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
-    for (const auto* path : {&paths.data, &paths.ini, &paths.history, &paths.backup}) RemoveStaleSaveFiles(*path);
+    RemoveStaleFiles(paths);
 
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);

@@ -12,6 +12,8 @@
 
 class QDialog;
 class QDBusConnection;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace quendaris {
 
@@ -51,6 +53,16 @@ public:
     // A change of the store made outside both windows' own handlers: the
     // setup window's list, the main view, the blinking and the undo controls follow.
     void ShowStoreChange(const EditResult& result);
+
+    // The store took in the data file's lines as another program left them:
+    // both windows draw it anew, with the blinking and the undo controls.
+    void ShowStoreReloaded();
+    // Watches the data file and its folder; another program's change is taken
+    // in once it has settled, as soon as nothing is being edited.
+    void WatchDataFile();
+    // Takes such a change in now, unless something is being edited (a dialog
+    // is open, or an entry is in the setup window's editor): then it waits.
+    void TakeInOutsideChange();
 
     // The dialog that restores deleted entries, made when first needed.
     TRestoreForm& RestoreForm();
@@ -94,7 +106,11 @@ public:
     std::unique_ptr<DayWatch> dayWatch;
 
 private:
+    void WatchPaths();
+
     std::unique_ptr<DesktopNotifier> notifier_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QTimer> takeInTimer_;
 };
 
 // The process entry: single instance, application set-up, windows, message loop.

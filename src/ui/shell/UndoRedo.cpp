@@ -12,6 +12,10 @@ void Program::StepChange(bool undo) { ShowStoreChange(undo ? UndoLastChange(stat
 
 void Program::ShowStoreChange(const EditResult& result)
 {
+    if (result.reloaded) {
+        ShowStoreReloaded();
+        return;
+    }
     if (result.change != ListChange::None) {
         if (setUpForm) setUpForm->ScheduleRowChanged(result.change, result.row);
         if (mainForm) {

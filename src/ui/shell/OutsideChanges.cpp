@@ -1,0 +1,74 @@
+// The data file changed by another program (an editor, a sync tool) while
+// the windows show it: taken in when nothing is being edited, and drawn anew.
+// Every save checks the file again first (StoreCommit.h), so a change that
+// comes while an entry is being edited is not lost either.
+#include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include "core/setup/Registration.h"
+#include "core/shell/StoreCommit.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Program.h"
+
+namespace quendaris {
+namespace {
+
+// An editor's or a sync tool's save comes in several steps; the file is read once they are done.
+constexpr int kSettleMs = 200;
+// While something is being edited, how often to look whether that has ended.
+constexpr int kBusyRetryMs = 1000;
+
+}  // namespace
+
+void Program::ShowStoreReloaded()
+{
+    state.hiddenBlinkOn = HasHiddenLines(state.schedule);
+    if (setUpForm) setUpForm->ScheduleReloaded();
+    if (mainForm) {
+        mainForm->RefreshMainView();
+        mainForm->ApplyBlink(state.hiddenBlinkOn ? Blink::On : Blink::Off);
+    }
+    UndoStateChanged();
+}
+
+void Program::WatchDataFile()
+{
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    takeInTimer_ = std::make_unique<QTimer>();
+    takeInTimer_->setSingleShot(true);
+    QObject::connect(takeInTimer_.get(), &QTimer::timeout, [this] { TakeInOutsideChange(); });
+    const auto changed = [this] {
+        WatchPaths();
+        takeInTimer_->start(kSettleMs);
+    };
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, changed);
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, changed);
+    WatchPaths();
+}
+
+void Program::WatchPaths()
+{
+    // A file replaced by a rename is no longer watched; its folder tells of
+    // the rename, and the new file is watched from then on.
+    const QString data = QString::fromStdString(state.paths.data);
+    const QString folder = QString::fromStdString(state.paths.folder);
+    if (!watcher_->directories().contains(folder) && QFileInfo(folder).isDir()) watcher_->addPath(folder);
+    if (!watcher_->files().contains(data) && QFileInfo::exists(data)) watcher_->addPath(data);
+}
+
+void Program::TakeInOutsideChange()
+{
+    if (QApplication::activeModalWidget() || (setUpForm && !setUpForm->Editor().AtRest())) {
+        takeInTimer_->start(kBusyRetryMs);
+        return;
+    }
+    // A file that cannot be read now is left alone here; the next save says why it cannot go on.
+    if (!quendaris::TakeInOutsideChange(state).changed) return;
+    if (setUpForm) setUpForm->FollowStoreReload();
+    ShowStoreReloaded();
+}
+
+}  // namespace quendaris
