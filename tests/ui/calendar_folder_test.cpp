@@ -5,9 +5,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <cstdio>
 
 #include "TestSupport.h"
 #include "core/calendar/CalendarFolder.h"
@@ -29,6 +31,15 @@ void Outside(const FolderFixture& folder, const char* name, const std::string& p
     folder.WriteBytes((std::string("cal/") + name).c_str(),
                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:" + std::string(name) +
                           "\r\nDTSTAMP:20240501T000000Z\r\n" + props + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+// The same written as the folder's programs write: a temporary file renamed over it.
+void OutsideByRename(const FolderFixture& folder, const char* name, const std::string& props)
+{
+    const std::string temp = std::string(".") + name + ".tmp";
+    Outside(folder, temp.c_str(), props);
+    const std::string cal = folder.Path() + "cal/";
+    QCOMPARE(std::rename((cal + temp).c_str(), (cal + name).c_str()), 0);
 }
 
 size_t IcsFiles(const FolderFixture& folder) { return ListCalendarFolder(folder.Path() + "cal").files.size(); }
@@ -143,6 +154,55 @@ private slots:
         f->MainImageClick();
         QVERIFY(t.dialogs.informs.back().ends_with("◆＝予定表フォルダーの予定（ここでは変更できません）"));
         QVERIFY(t.dialogs.errors.empty());
+    }
+
+    void whatOthersWriteIntoTheFolderComesInWhileTheWindowsRun()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "@@/@@/W4 00 4 ゴミ出し"});
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nCALDIR=cal\r\nSAVEHIS=1\r\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        TSetUpForm* s = t.program.setUpForm;
+        TMainForm* f = t.program.mainForm;
+        f->FormActivate();
+        s->ShowPage(0);
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QCOMPARE(IcsFiles(folder), size_t(2));  // the first pass, at start-up
+
+        // A phone adds an entry and a timed event; no pass is asked for.
+        OutsideByRename(folder, "phone.ics", "DTSTART;VALUE=DATE:20240508\r\nSUMMARY:ヨガ\r\n");
+        OutsideByRename(folder, "timed.ics", "DTSTART:20240508T183000\r\nSUMMARY:食事会\r\n");
+        QTRY_COMPARE(Shown(*f), QStringList({Qu("ヨガ"), Qu("歯医者"), Qu("ゴミ出し"), Qu("◆18:30 食事会")}));
+        QCOMPARE(ListTexts(s->SchdListBox),
+                 QStringList({Qu("24/05/08 00 1 ヨガ"), Qu("24/05/08 00 1 歯医者"), Qu("@@/@@/W4 00 4 ゴミ出し")}));
+
+        // With a line loaded in the editor a delete there waits, and comes once the input is cancelled.
+        const QRect first = s->SchdListBox->visualRect(s->SchdListBox->model()->index(0, 0));
+        QTest::mouseClick(s->SchdListBox->viewport(), Qt::LeftButton, {}, first.center());
+        QCoreApplication::processEvents();
+        QVERIFY(s->Editor().loaded);
+        int removed = 0;
+        for (const FolderFile& file : ListCalendarFolder(folder.Path() + "cal").files) {
+            QFile ics(QString::fromStdString(folder.Path() + "cal/" + file.name));
+            QVERIFY(ics.open(QIODevice::ReadOnly));
+            if (QString::fromUtf8(ics.readAll()).contains(Qu("ゴミ出し"))) removed += ics.remove() ? 1 : 0;
+        }
+        QCOMPARE(removed, 1);
+        QTest::qWait(400);
+        QCOMPARE(ListTexts(s->SchdListBox).size(), 3);
+        QTest::mouseClick(s->InitSpeedButton, Qt::LeftButton);
+        QTRY_COMPARE(ListTexts(s->SchdListBox), QStringList({Qu("24/05/08 00 1 ヨガ"), Qu("24/05/08 00 1 歯医者")}));
+        QCOMPARE(FileText(folder, "Quendari.his"), Qu("@@/@@/W4 00 4 ゴミ出し\r\n"));
+        QCOMPARE(Shown(*f), QStringList({Qu("ヨガ"), Qu("歯医者"), Qu("◆18:30 食事会")}));
+        QVERIFY(t.dialogs.errors.empty());
+        QVERIFY(t.dialogs.warnings.empty());
+
+        // Switched off, the folder is no longer heard.
+        s->CalCheckBox->click();
+        OutsideByRename(folder, "later.ics", "DTSTART;VALUE=DATE:20240508\r\nSUMMARY:後から\r\n");
+        QTest::qWait(400);
+        QCOMPARE(ListTexts(s->SchdListBox).size(), 2);
+        s->hide();
     }
 
     void theImportButtonTakesACalendarFileInOnce()

@@ -18,6 +18,7 @@ void Program::SyncCalendar(bool redraw)
 {
     if (!CalendarFolderOn(state)) {
         state.calendarRows.clear();
+        WatchCalendarFolder();
         if (redraw && mainForm) mainForm->RefreshMainView();
         return;
     }
@@ -36,8 +37,12 @@ void Program::SyncCalendar(bool redraw)
         progress->setValue(int(done));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    syncing_ = true;
     const PassReport report = RunCalendarPass(state, PassMode::Full, {}, tell);
+    syncing_ = false;
     progress.reset();
+    // A folder made by this pass, or another one chosen, is watched from now on.
+    WatchCalendarFolder();
     if (report.error) dialogs.Error(*report.error);
     for (const std::string& w : report.warnings) dialogs.Warning(w);
     for (const std::string& t : report.tell) dialogs.Inform(t);

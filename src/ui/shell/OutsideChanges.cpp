@@ -1,13 +1,16 @@
 // The data file changed by another program (an editor, a sync tool) while
 // the windows show it: taken in when nothing is being edited, and drawn anew.
 // Every save checks the file again first (StoreCommit.h), so a change that
-// comes while an entry is being edited is not lost either.
+// comes while an entry is being edited is not lost either. The same for the
+// calendar folder: what another program writes there starts a pass.
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
 #include "core/setup/Registration.h"
+#include "core/shell/CalendarPass.h"
 #include "core/shell/StoreCommit.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
@@ -61,7 +64,7 @@ void Program::WatchPaths()
 
 void Program::TakeInOutsideChange()
 {
-    if (QApplication::activeModalWidget() || (setUpForm && !setUpForm->Editor().AtRest())) {
+    if (syncing_ || QApplication::activeModalWidget() || (setUpForm && !setUpForm->Editor().AtRest())) {
         takeInTimer_->start(kBusyRetryMs);
         return;
     }
@@ -69,6 +72,34 @@ void Program::TakeInOutsideChange()
     if (!quendaris::TakeInOutsideChange(state).changed) return;
     if (setUpForm) setUpForm->FollowStoreReload();
     ShowStoreReloaded();
+}
+
+void Program::WatchCalendarFolder()
+{
+    if (!calendarWatcher_) {
+        calendarWatcher_ = std::make_unique<QFileSystemWatcher>();
+        calendarTimer_ = std::make_unique<QTimer>();
+        calendarTimer_->setSingleShot(true);
+        QObject::connect(calendarTimer_.get(), &QTimer::timeout, [this] { TakeInCalendarChange(); });
+        // Programs of the folder's format write each file by a rename, which
+        // the folder tells of; a pass of our own is heard too, and the pass
+        // it starts finds nothing to do.
+        QObject::connect(calendarWatcher_.get(), &QFileSystemWatcher::directoryChanged, [this] { calendarTimer_->start(kSettleMs); });
+    }
+    const QString wanted = CalendarFolderOn(state) ? QFile::decodeName(QByteArray::fromStdString(CalendarFolderPath(state))) : QString();
+    const QStringList watched = calendarWatcher_->directories();
+    for (const QString& path : watched)
+        if (path != wanted) calendarWatcher_->removePath(path);
+    if (!wanted.isEmpty() && !watched.contains(wanted) && QFileInfo(wanted).isDir()) calendarWatcher_->addPath(wanted);
+}
+
+void Program::TakeInCalendarChange()
+{
+    if (syncing_ || QApplication::activeModalWidget() || (setUpForm && !setUpForm->Editor().AtRest())) {
+        calendarTimer_->start(kBusyRetryMs);
+        return;
+    }
+    SyncCalendar();
 }
 
 }  // namespace quendaris

@@ -56,6 +56,8 @@ Program::~Program()
     notifier_.reset();
     watcher_.reset();
     takeInTimer_.reset();
+    calendarWatcher_.reset();
+    calendarTimer_.reset();
     // Reverse order of creation; the main window goes last.
     delete restoreForm;
     delete hideSchForm;
@@ -100,7 +102,7 @@ void Program::StartDayWatch(const QDBusConnection& sleepBus)
 
 bool Program::MoveToNewDay(std::chrono::year_month_day day)
 {
-    if (QApplication::activeModalWidget()) return false;
+    if (QApplication::activeModalWidget() || syncing_) return false;
     MoveToDay(state, day);
     // The folder's changes of the night, and its read-only events of the new day.
     SyncCalendar(false);

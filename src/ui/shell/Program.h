@@ -77,6 +77,13 @@ public:
     // shown (progress while it writes many files), what it took in shown in
     // the setup window and, with `redraw`, the main view drawn anew.
     void SyncCalendar(bool redraw = true);
+    // Watches the calendar folder (the one CALDIR names now, none when off):
+    // what another program writes there comes in once it has settled, as
+    // soon as nothing is being edited.
+    void WatchCalendarFolder();
+    // Makes that pass now, unless something is being edited or a pass is
+    // under way: then it waits.
+    void TakeInCalendarChange();
     // With NOTIFY on, today's view in short as a desktop notification.
     void NotifyDay();
     // The desktop notifications' sender, made on the session bus when first needed.
@@ -111,6 +118,9 @@ private:
     std::unique_ptr<DesktopNotifier> notifier_;
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QTimer> takeInTimer_;
+    std::unique_ptr<QFileSystemWatcher> calendarWatcher_;
+    std::unique_ptr<QTimer> calendarTimer_;
+    bool syncing_ = false;  // a calendar pass is under way (its progress lets timers run)
 };
 
 // The process entry: single instance, application set-up, windows, message loop.
