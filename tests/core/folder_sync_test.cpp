@@ -12,6 +12,8 @@
 #include "core/calendar/FolderSync.h"
 #include "core/common/Sjis.h"
 #include "core/setup/Registration.h"
+#include "core/setup/Restore.h"
+#include "core/setup/UndoRedo.h"
 #include "core/shell/AppState.h"
 #include "core/shell/CalendarPass.h"
 #include "core/store/DataFile.h"
@@ -279,6 +281,17 @@ TEST_F(CalendarFolderTest, EverySavedChangeReachesTheFolderKeepingItsFile)
     ASSERT_EQ(LoadEntry(editor, state, dialogs, state.schedule.IndexOfFirst(Sj("24/05/20 00 1 歯医者"))).saveFailed, false);
     DeleteEntry(editor, state, dialogs);
     EXPECT_EQ(FolderLines(), (std::vector<std::string>{"@@/12/25*00 2 ケーキ"}));
+
+    // Taken back and made again, step by step; the hide taken back keeps its file too.
+    UndoLastChange(state, dialogs);
+    EXPECT_EQ(FolderLines(), (std::vector<std::string>{"24/05/20 00 1 歯医者", "@@/12/25*00 2 ケーキ"}));
+    RedoLastChange(state, dialogs);
+    EXPECT_EQ(FolderLines(), (std::vector<std::string>{"@@/12/25*00 2 ケーキ"}));
+    UndoLastChange(state, dialogs);
+    UndoLastChange(state, dialogs);
+    UndoLastChange(state, dialogs);
+    EXPECT_EQ(FolderLines(), (std::vector<std::string>{"@@/12/25 00 2 ケーキ"}));
+    EXPECT_EQ(FileOf("@@/12/25 00 2 ケーキ"), file);
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(dialogs.warnings.empty());
 }
@@ -302,9 +315,17 @@ TEST_F(CalendarFolderTest, OutsideChangesComeInAndDeletesGoToTheHistory)
     // The file of the changed entry is not written back.
     EXPECT_NE(dir.Read("cal/" + dentist).find("PRODID:-//other//EN"), std::string::npos);
 
-    // Each outside change can be taken back like any other.
+    // Each outside change can be taken back like any other, and the deleted
+    // entry restored from the history; both reach the folder.
     ASSERT_TRUE(state.undo.CanUndo());
     EXPECT_EQ(ToUtf8(ChangeKindName(state.undo.NextUndo()->kind)), "予定表から");
+    UndoLastChange(state, dialogs);
+    EXPECT_EQ(ScheduleUtf8(), (std::vector<std::string>{"24/05/09 00 1 歯医者（変更）"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("cal/phone-1.ics")));
+    RestoreEntry(state, dialogs, Sj("@@/@@/W2 00 4 ゴミ出し"));
+    EXPECT_EQ(FolderLines(), (std::vector<std::string>{"24/05/09 00 1 歯医者（変更）", "?会議", "@@/@@/W2 00 4 ゴミ出し"}));
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(dialogs.warnings.empty());
 }
 
 TEST_F(CalendarFolderTest, ConflictsKeepBothAndTheGuardDeletesNothing)
@@ -383,4 +404,28 @@ TEST_F(CalendarFolderTest, ReadOnlyEventsAreShownNeverWritten)
     rows.clear();
     for (const CalendarRow& r : state.calendarRows) rows.push_back(DateText(r.day) + " " + ToUtf8(CalendarRowText(r)));
     EXPECT_EQ(rows, (std::vector<std::string>{"2024/05/20 隔週"}));
+}
+
+TEST_F(CalendarFolderTest, TextFromOtherDevicesMakesNoPhantomChange)
+{
+    Schedule({"24/05/08 00 1 歯医者"});
+    Pass();
+    // A phone writes a decomposed "が" and the wave dash Shift-JIS has no room for.
+    const std::string summary = "SUMMARY:か\u3099いき 10時〜12時\r\n";
+    Outside("phone.ics", "DTSTART;VALUE=DATE:20240520\r\n" + summary);
+    EXPECT_TRUE(Pass().scheduleChanged);
+    EXPECT_EQ(ScheduleUtf8(), (std::vector<std::string>{"24/05/08 00 1 歯医者", "24/05/20 00 1 がいき 10時～12時"}));
+
+    // Its sync program writes it again as it was, with a stamp of its own:
+    // nothing changes here, and the file is not written back.
+    Outside("phone.ics", "DTSTART;VALUE=DATE:20240520\r\nLAST-MODIFIED:20240509T000000Z\r\n" + summary);
+    const std::string bytes = dir.Read("cal/phone.ics");
+    for (int i = 0; i < 3; ++i) {
+        const PassReport again = Pass();
+        EXPECT_FALSE(again.scheduleChanged);
+        EXPECT_TRUE(again.entries.empty());
+        EXPECT_EQ(again.conflicts, 0u);
+    }
+    EXPECT_EQ(dir.Read("cal/phone.ics"), bytes);
+    EXPECT_EQ(ScheduleUtf8().size(), 2u);
 }
