@@ -84,6 +84,21 @@ quendaris-cli: nothing to tell for 2024/05/12
 EOF2
 if [ ! -e "$RECORD" ]; then ok; else not_ok "notify: nothing sent on an empty day" "$(cat "$RECORD")"; fi
 
+# A calendar folder's event the six kinds cannot hold is told too, as today's view shows it.
+C=$WORK/caldir
+dat "$C" '24/05/12 00 1 母の日'
+ini "$C" CALDIR=cal
+mkdir -p "$C/cal"
+printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\nBEGIN:VEVENT\r\nUID:timed\r\nDTSTAMP:20240501T000000Z\r\nDTSTART;TZID=Asia/Tokyo:20240512T103000\r\nSUMMARY:会議\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' >"$C/cal/timed.ics"
+run_writing "$C" --date 2024-05-08 sync
+TZ=JST-9 run "$C" --date 2024-05-12 notify
+expect "notify: with a read-only event of the calendar folder" 0 <<'EOF2'
+今日（２０２４年５月１２日 日曜日）の予定です
+予定は ２ 件です．
+母の日
+◆10:30 会議
+EOF2
+
 E=$WORK/empty
 dat "$E"
 run "$E" --date 2024-05-08 notify
