@@ -154,6 +154,16 @@ private slots:
         f->MainImageClick();
         QVERIFY(t.dialogs.informs.back().ends_with("◆＝予定表フォルダーの予定（ここでは変更できません）"));
         QVERIFY(t.dialogs.errors.empty());
+
+        // The chooser opens on the folder the settings file names, taken from the data folder.
+        QString start;
+        t.program.setUpForm->folderChooser = [&](QWidget*, const QString& from) {
+            start = from;
+            return std::optional<QString>();
+        };
+        t.program.setUpForm->CalFolderButton->click();
+        QCOMPARE(start, QString::fromStdString(folder.Path() + "cal"));
+        QCOMPARE(t.program.state.settings.CALDIR, std::string("cal"));
     }
 
     void whatOthersWriteIntoTheFolderComesInWhileTheWindowsRun()

@@ -2,6 +2,7 @@
 // and a folder chooser (CALDIR), on the first page the button that takes a
 // calendar file in once. The rules are the core's; these only ask and show.
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -98,7 +99,12 @@ void TSetUpForm::CalCheckBoxClick(bool on)
 
 void TSetUpForm::CalFolderButtonClick()
 {
-    const QString start = CalFolderEdit->text().isEmpty() ? QDir::homePath() : CalFolderEdit->text();
+    // A folder named from the settings file may be relative: it is taken from the data folder, not from where the program runs.
+    QString start = CalFolderEdit->text();
+    if (start.isEmpty())
+        start = QDir::homePath();
+    else if (QDir::isRelativePath(start))
+        start = QDir(QFile::decodeName(QByteArray::fromStdString(program_.state.paths.folder))).filePath(start);
     if (const auto chosen = folderChooser(this, start)) UseCalendarFolder(*chosen);
 }
 
