@@ -207,11 +207,20 @@ private slots:
         QVERIFY(t.dialogs.errors.empty());
         QVERIFY(t.dialogs.warnings.empty());
 
+        // A line added to the data file by hand reaches the folder as soon as it is taken in.
+        {
+            QFile dat(QString::fromStdString(folder.Path() + "Quendari.dat"));
+            QVERIFY(dat.open(QIODevice::Append));
+            dat.write(QByteArray::fromStdString(Sj("24/05/20 00 1 手で足した") + "\r\n"));
+        }
+        QTRY_COMPARE(IcsFiles(folder), size_t(4));
+        QCOMPARE(ListTexts(s->SchdListBox).size(), 3);
+
         // Switched off, the folder is no longer heard.
         s->CalCheckBox->click();
         OutsideByRename(folder, "later.ics", "DTSTART;VALUE=DATE:20240508\r\nSUMMARY:後から\r\n");
         QTest::qWait(400);
-        QCOMPARE(ListTexts(s->SchdListBox).size(), 2);
+        QCOMPARE(ListTexts(s->SchdListBox).size(), 3);
         s->hide();
     }
 

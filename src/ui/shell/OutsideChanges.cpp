@@ -71,6 +71,8 @@ void Program::TakeInOutsideChange()
     // A file that cannot be read now is left alone here; the next save says why it cannot go on.
     if (!quendaris::TakeInOutsideChange(state).changed) return;
     if (setUpForm) setUpForm->FollowStoreReload();
+    // Lines edited by hand count as deleted and added: the calendar folder follows at once.
+    if (CalendarFolderOn(state)) SyncCalendar(false);
     ShowStoreReloaded();
 }
 
