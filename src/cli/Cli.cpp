@@ -1,9 +1,11 @@
 #include "cli/Cli.h"
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -229,13 +231,57 @@ std::optional<int> CliContext::ReadScheduleForViews()
     return std::nullopt;
 }
 
+namespace {
+
+// How long a writer waits for another command that holds the lock: enough
+// for a couple of hundred commands started at once to take their turns,
+// short enough for a script to go on.
+constexpr auto kLockWait = std::chrono::seconds(10);
+// Between two looks, 20 to 60 ms by the process, so that waiters started
+// together do not all look at the same moments.
+std::chrono::milliseconds LockRetry() { return std::chrono::milliseconds(20 + getpid() % 41); }
+
+// Sleeps the whole time, however often a signal interrupts it.
+void Pause(std::chrono::nanoseconds span)
+{
+    struct timespec left {
+        time_t(span.count() / 1000000000), long(span.count() % 1000000000)
+    };
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+std::string GaveUpText(const LockHolder& holder, const std::string& what)
+{
+    const std::string who = holder.IsTerminalCommand() ? "another quendaris-cli command (process " + std::to_string(holder.pid) + ")"
+                            : !holder.name.empty()  ? "process " + std::to_string(holder.pid) + " (" + holder.name + ")"
+                                                    : "another process";
+    return who + " still holds the lock on " + what + " after " + std::to_string(kLockWait.count()) +
+           " seconds; nothing was changed, try again when it has ended";
+}
+
+}  // namespace
+
 std::optional<int> CliContext::TakeWriterLock()
 {
     if (auto rc = FindFolder()) return rc;
+    // The window holds the lock for its whole run: that is told at once. Any
+    // other holder (another terminal command, most often) is waited for a while.
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
-    if (!writerGuard->HeldElsewhere()) folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
-    if (writerGuard->HeldElsewhere() || folderGuard->HeldElsewhere())
-        return Fail("the program is running; close it or use the window");
+    for (int unknownAtTheEnd = 0;;) {
+        if (!writerGuard->HeldElsewhere() && writerGuard->Acquired() && !folderGuard)
+            folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
+        const bool waitForFile = writerGuard->HeldElsewhere();
+        if (!waitForFile && !(folderGuard && folderGuard->HeldElsewhere())) break;
+        const LockHolder& holder = waitForFile ? writerGuard->Holder() : folderGuard->Holder();
+        if (holder.IsWindow()) return Fail("the program is running; close it or use the window");
+        // A holder gone from the lock table has just let go: one more look, before giving up, tells.
+        if (std::chrono::steady_clock::now() >= deadline && (holder.pid > 0 || ++unknownAtTheEnd > 3))
+            return Fail(GaveUpText(holder, waitForFile ? writerGuard->Path() : folderGuard->HeldFolder()));
+        Pause(LockRetry());
+        waitForFile ? writerGuard->TryAgain() : folderGuard->TryAgain();
+    }
     if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
     // Unlocked, this writer could save over the window's files as it saves them.
     if (!folderGuard->Error().empty()) return Fail(folderGuard->Error());
