@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/Cli.h"
@@ -14,6 +15,7 @@
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/shell/DataFolder.h"
+#include "core/shell/InstanceGuard.h"
 #include "core/shell/ProgramFolder.h"
 
 namespace quendaris::cli {
@@ -80,6 +82,13 @@ int RunAutostart(CliContext& ctx)
     const std::string folder = AutostartFolder();
     if (folder.empty()) return Fail("no autostart folder: neither XDG_CONFIG_HOME nor HOME names an absolute folder");
     const std::string entry = folder + "quendaris32.desktop";
+    // What a killed "autostart on" left behind goes, while no other one runs
+    // here (its save could be under way); the folder's lock tells.
+    std::optional<FolderGuard> alone;
+    if (RetryEintr([&] { return access(folder.c_str(), F_OK); }) == 0) {
+        alone.emplace(folder);
+        if (!alone->HeldElsewhere() && alone->Error().empty()) RemoveStaleSaveFiles(entry);
+    }
     // Once the entry is written or gone, an output that cannot be written is
     // only a warning: the status tells that the change was made.
     if (choice == "off") {

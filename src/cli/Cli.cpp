@@ -11,6 +11,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "core/common/Bytes.h"
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -68,6 +69,8 @@ int FailLines(const std::string& utf8, int status)
 }
 
 void WarnLines(const std::string& utf8) { PrefixLines("quendaris-cli: warning: ", utf8); }
+
+std::string ShownText(std::string_view cp932) { return ToUtf8(EscapeControlBytes(cp932)); }
 
 void PrintMessages(const std::vector<std::string>& messages)
 {

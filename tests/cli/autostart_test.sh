@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # autostart on|off: the status tells whether the entry was written or
-# removed, also when the output cannot be written; and a copy that cannot
-# tell its own folder refuses rather than take the current one.
+# removed, also when the output cannot be written; what a killed save left in
+# the autostart folder goes at the next run; and a copy that cannot tell its
+# own folder refuses rather than take the current one.
 #
 #   autostart_test.sh /path/to/quendaris-cli
 set -u
@@ -32,6 +33,18 @@ expect "autostart off > /dev/full: removed, with a warning" 0 <<'EOF'
 quendaris-cli: warning: the change was saved, but the output could not be written: No space left on device
 EOF
 [ ! -e "$ENTRY" ] && ok || not_ok "autostart off > /dev/full left the entry"
+
+# --- what a killed save left behind ------------------------------------------------------
+
+for choice in on off; do
+    printf 'half an entry' >"$AUTOSTART/.quendaris32.desktop.tmp-a1B2c3"
+    printf 'not ours' >"$AUTOSTART/.other.desktop.tmp-a1B2c3"
+    app autostart $choice
+    [ "$RC" = 0 ] && ok || not_ok "autostart $choice: exit $RC" "$(cat "$WORK/err")"
+    left=$(cd "$AUTOSTART" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+    want=$([ $choice = on ] && echo '.other.desktop.tmp-a1B2c3 quendaris32.desktop ' || echo '.other.desktop.tmp-a1B2c3 ')
+    [ "$left" = "$want" ] && ok || not_ok "autostart $choice removes the stale entry only" "left: $left"
+done
 
 # --- no folder of its own to be found --------------------------------------------------------
 
