@@ -72,13 +72,13 @@ void WarnLines(const std::string& utf8) { PrefixLines("quendaris-cli: warning: "
 
 std::string ShownText(std::string_view cp932) { return ToUtf8(EscapeControlBytes(cp932)); }
 
-void PrintMessages(const std::vector<std::string>& messages)
+void PrintMessages(const std::vector<std::string>& messages, std::string_view prefix)
 {
     for (const auto& m : messages) {
         std::string text = ToUtf8(m);
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
-        std::cerr << text << '\n';
+        std::cerr << prefix << text << '\n';
     }
 }
 

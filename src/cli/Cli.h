@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/eval/View.h"
@@ -103,8 +104,9 @@ void UseRetryingOutput();
 // shown as "\x1B" (EscapeControlBytes), so a file's bytes never move or recolour it.
 std::string ShownText(std::string_view cp932);
 
-// CP932 messages to stderr as UTF-8, one per line (line breaks become blanks).
-void PrintMessages(const std::vector<std::string>& cp932Messages);
+// CP932 messages to stderr as UTF-8, one per line (line breaks become
+// blanks), each after `prefix` ("quendaris-cli: warning: " where a change goes on).
+void PrintMessages(const std::vector<std::string>& cp932Messages, std::string_view prefix = {});
 // UTF-8 text to stdout as it is, flushed.
 void WriteOut(const std::string& utf8);
 // Flushes what was printed; a failure to write it turns the status into 2.

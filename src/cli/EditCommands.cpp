@@ -191,7 +191,9 @@ int RunOnLine(CliContext& ctx)
 }
 
 // Today's view as the main window shows it after start-up; its messages
-// (a bad line ends the view early) go to stderr, as `today` prints them.
+// (a bad line ends the view early) go to stderr, as `today` prints them. A
+// holiday list that cannot be read is only a warning here: the computed
+// days stand in, the command goes on, and its status tells the change.
 std::vector<ViewRow> TodayRows(CliContext& ctx)
 {
     AppState& state = ctx.state;
@@ -199,7 +201,8 @@ std::vector<ViewRow> TodayRows(CliContext& ctx)
     const std::vector<ViewRow> previous;
     ViewResult view =
         BuildTodayList({state.schedule, state.today, state.settings, state.builtIns, *ctx.clock, previous, &state.holidays});
-    PrintMessages(AllMessages(view));
+    if (view.holidayNotice) PrintMessages({*view.holidayNotice}, "quendaris-cli: warning: ");
+    PrintMessages(view.messages);
     return std::move(view.rows);
 }
 

@@ -43,12 +43,13 @@ expect "greeting: on the birth date itself no mark is shown (the birthday line c
 知性 0 none
 EOF2
 
+# A birthday lies in the past: 96/08/05 the day before is 1896, not a day still to come.
 run "$D" --date 1996-08-04 --time 12:00 greeting
-expect "greeting: a birth date after today is unknown" 0 <<'EOF2'
+expect "greeting: a two-digit birth year is the latest one not after today" 0 <<'EOF2'
 こんにちは、12時00分です．今日は予定がありません．
-身体 -1 unknown
-感情 -1 unknown
-知性 -1 unknown
+身体 22 low
+感情 11 high
+知性 25 low
 EOF2
 
 # Settings that give no greeting, or no marks: (settings, expected stdout).

@@ -171,6 +171,18 @@ run "$D" --date 2025-01-13 today
 expect "today: without the option the list is none of its business" 0 <<'EOF'
 EOF
 
+# A change goes on with the option on by default: the unusable list is only a
+# warning, and the status tells that the change was made.
+D=$WORK/malformed-complete
+list "$D" '2025/1/1,元日' '2025-01-13,成人の日' '2025/11/23,勤労感謝の日'
+dat "$D" '25/01/13 00 1 歯医者'
+run_writing "$D" --date 2025-01-13 complete 2
+expect "complete: the computed day, and why, as a warning" 0 <<EOF
+25/01/13 00 1 歯医者
+--- stderr
+quendaris-cli: warning: $NOTICE
+EOF
+
 D=$WORK/list-folder
 mkdir -p "$D/syukujitsu.csv"
 run "$D" check

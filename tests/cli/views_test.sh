@@ -383,6 +383,7 @@ EOF
 
 D=$WORK/week-events
 dat "$D" '24/05/06 00 1 旅行' '@@/@@/W4 00 4 毎週水曜'
+ini "$D" HOLIDAY=0  # the table as it was made
 run "$D" --date 2024-05-01 --time 12:00 --headers week
 show_tabs
 expect "week: built-in events lose their lead-in" 0 <<'EOF'

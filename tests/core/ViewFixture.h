@@ -64,7 +64,12 @@ struct ViewFixture {
     std::vector<std::string> lines;  // UTF-8, added to the store one by one
     std::chrono::year_month_day today = std::chrono::year{2024} / 5 / 8;
     std::optional<LocalTime> now;  // the clock; 09:00 of the start-up day unless set
-    Settings settings {};
+    // The built-in table as it was made; the tests of the law's holidays switch them on.
+    Settings settings = [] {
+        Settings s;
+        s.HOLIDAY = false;
+        return s;
+    }();
     bool builtIns = false;  // the table of the start-up year, else an empty one
     const HolidayCalendar* holidays = nullptr;  // the law's holidays; nothing: the computed ones
     std::vector<ViewRow> previous;

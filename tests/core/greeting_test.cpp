@@ -108,9 +108,9 @@ TEST(Biorhythm, PhaseCountsWholeCyclesFromTheBirthDate)
         {"95/02/29", 2024y / 5 / 8, {-1, -1, -1}},
         {"9/08/05", 2024y / 5 / 8, {-1, -1, -1}},     // first two characters are no number
         {"96-08-05", 2024y / 5 / 8, {-1, -1, -1}},
-        // A birth date after today has no phase yet.
-        {"96/08/05", 1996y / 8 / 4, {-1, -1, -1}},
-        {"80/01/01", 2024y / 5 / 8, {-1, -1, -1}},    // widens to 2080
+        // A birthday lies in the past: a two-digit year never widens to a day after today.
+        {"96/08/05", 1996y / 8 / 4, {22, 11, 25}},    // 1896
+        {"80/01/01", 2024y / 5 / 8, {7, 15, 29}},     // 1980, not 2080
     };
     for (const auto& c : cases) {
         for (size_t i = 0; i < 3; ++i) {
@@ -118,6 +118,36 @@ TEST(Biorhythm, PhaseCountsWholeCyclesFromTheBirthDate)
             EXPECT_EQ(BiorhythmPhase(period, c.birthday, c.today), c.days[i])
                 << c.birthday << " on " << DateText(c.today) << ", period " << period;
         }
+    }
+}
+
+// The day a typed birthday stands for: the latest year ending in its two
+// digits that does not put it after today.
+TEST(Biorhythm, ABirthdayIsTheLatestSuchDayNotAfterToday)
+{
+    struct Case {
+        const char* birthday;
+        year_month_day today;
+        std::optional<year_month_day> birth;
+    } cases[] = {
+        {"85/04/10", 2024y / 5 / 8, 1985y / 4 / 10},   // the hint's 昭和60 + 25: 1985, not 2085
+        {"26/03/01", 2024y / 5 / 8, 1926y / 3 / 1},    // 昭和元年
+        {"05/12/31", 2024y / 5 / 8, 2005y / 12 / 31},
+        {"24/05/08", 2024y / 5 / 8, 2024y / 5 / 8},    // born today
+        {"24/05/09", 2024y / 5 / 8, 1924y / 5 / 9},    // not tomorrow
+        {"96/8/5", 2024y / 5 / 8, 1996y / 8 / 5},
+        {"00/02/29", 2024y / 5 / 8, 2000y / 2 / 29},
+        {"00/02/29", 2000y / 2 / 28, std::nullopt},    // 1900 had no 29 February
+        {"85/02/29", 2024y / 5 / 8, std::nullopt},
+        {"85/13/01", 2024y / 5 / 8, std::nullopt},
+        {"1985/04/10", 2024y / 5 / 8, std::nullopt},   // the form asked for has two digits
+        {"85-04-10", 2024y / 5 / 8, std::nullopt},
+        {"", 2024y / 5 / 8, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto birth = BirthDate(c.birthday, c.today);
+        EXPECT_EQ(birth.has_value(), c.birth.has_value()) << c.birthday << " on " << DateText(c.today);
+        if (birth && c.birth) EXPECT_EQ(DateText(*birth), DateText(*c.birth)) << c.birthday << " on " << DateText(c.today);
     }
 }
 
@@ -151,6 +181,8 @@ TEST(Biorhythm, TodaysReadings)
     EXPECT_EQ(TodaysBiorhythm("96/08/05", 1996y / 8 / 28), (R{{{23, BioMark::Critical}, {23, BioMark::Low}, {23, BioMark::Low}}}));
     EXPECT_EQ(TodaysBiorhythm("96/08/05", 1996y / 8 / 29), (R{{{1, BioMark::High}, {24, BioMark::Low}, {24, BioMark::Low}}}));
     EXPECT_EQ(TodaysBiorhythm("96/08/05", 1996y / 8 / 5), (R{{{0, BioMark::Empty}, {0, BioMark::Empty}, {0, BioMark::Empty}}}));
-    EXPECT_EQ(TodaysBiorhythm("96/08/06", 1996y / 8 / 5),
+    EXPECT_EQ(TodaysBiorhythm("96/13/06", 1996y / 8 / 5),
               (R{{{-1, BioMark::Question}, {-1, BioMark::Question}, {-1, BioMark::Question}}}));
+    // Born in 1985 (昭和60), not in 2085: the marks are there.
+    EXPECT_EQ(TodaysBiorhythm("85/04/10", 2024y / 5 / 8), (R{{{13, BioMark::Low}, {21, BioMark::Low}, {17, BioMark::Critical}}}));
 }

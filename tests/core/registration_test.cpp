@@ -48,6 +48,12 @@ public:
 class Entry {
 public:
     explicit Entry(std::optional<KindButton> kind) : kind_(kind) {}  // nothing: the period button
+    // No kind button pressed at all: the text alone.
+    Entry& Kind(std::nullopt_t)
+    {
+        noKind_ = true;
+        return *this;
+    }
     Entry& Box(NumberBox box, std::string text)
     {
         boxes_.emplace_back(box, std::move(text));
@@ -75,6 +81,10 @@ public:
     }
     void Fill(EntryEditor& e) const
     {
+        if (noKind_) {
+            e.InputChanged(text_);
+            return;
+        }
         if (kind_) e.PressKind(*kind_);
         else e.PressPeriod();
         for (const auto& [box, t] : boxes_) e.BoxChanged(box, t);
@@ -90,6 +100,7 @@ private:
     std::vector<int> nths_, weekdays_;
     std::string text_ = "x";
     std::optional<std::string> start_;
+    bool noKind_ = false;
 };
 
 Entry Standard(const char* yy, const char* mm, const char* dd, const char* text = "x")
@@ -143,6 +154,7 @@ TEST_F(Registration, AddChecksDatesAndStoresTheLine)
         Entry entry;
         const char* message;  // nullptr: stored
         const char* line;
+        std::optional<Focus> mend;  // where a refused entry is to be mended
     };
     const Entry yearly = Entry(KindButton::EveryYear).Box(NumberBox::Month, "12").Box(NumberBox::Day, "24").Box(NumberBox::Lead, "7").Text("party");
     const Entry feb29 = Entry(KindButton::EveryYear).Box(NumberBox::Month, "2").Box(NumberBox::Day, "29");
@@ -153,53 +165,65 @@ TEST_F(Registration, AddChecksDatesAndStoresTheLine)
     const Entry nthNoWeekday = Entry(KindButton::NthWeekday).Nth(2).Text("meeting");
     const Entry noText = Standard("24", "5", "9", "");
     const Entry leadTooBig = Standard("24", "5", "9").Box(NumberBox::Lead, "21");
+    const Entry noKind = Entry(KindButton::Standard).Kind(std::nullopt);
+    const Entry nthNoNumber = Entry(KindButton::NthWeekday).Weekday(3).Text("meeting");
     const Case cases[] = {
-        {"not a leap year", Standard("98", "2", "29"), kBadDate, nullptr},
-        {"2000 is a leap year", Standard("00", "2", "29"), nullptr, "00/02/29 00 1 x"},
-        {"89 is 2089", Standard("89", "12", "31"), nullptr, "89/12/31 00 1 x"},
-        {"90 is 1990", Standard("90", "1", "1"), nullptr, "90/01/01 00 1 x"},
-        {"yearly", yearly, nullptr, "@@/12/24 07 2 party"},
-        {"yearly 29 February", feb29, kBadDate, nullptr},
-        {"yearly 31 April", apr31, kBadDate, nullptr},
-        {"monthly 31", monthly, nullptr, "@@/@@/31 00 3 pay day"},
-        {"weekly Tuesday", weekly, nullptr, "@@/@@/W3 00 4 class"},
-        {"second Tuesday", nth, nullptr, "@@/@@/B3 00 5 meeting"},
-        {"n-th without weekday", nthNoWeekday, kUnfit, nullptr},
-        {"no text", noText, kUnfit, nullptr},
-        {"lead days over 20", leadTooBig, kUnfit, nullptr},
-        {"no month", Standard("24", "", "9"), kUnfit, nullptr},
-        {"period of one day", Period("98/02/09", "98/02/09"), kBadPeriod, nullptr},
-        {"period backwards", Period("98/02/09", "98/02/10"), kBadPeriod, nullptr},
-        {"period", Period("98/02/10", "98/02/09"), nullptr, "98/02/10 00 6 trip ▼FROM▼98/02/09"},
-        {"period over the century", Period("00/01/02", "99/12/30"), nullptr, "00/01/02 00 6 trip ▼FROM▼99/12/30"},
-        {"period, start empty", Period("98/02/10", "  /  /  "), kBadDate, nullptr},
-        {"period, no start", Period("98/02/10", nullptr), kBadDate, nullptr},
-        {"period, start not a date", Period("98/02/10", "98/13/01"), kBadDate, nullptr},
-        {"period, start full-width", Period("98/02/10", "９８/02/01"), kBadDate, nullptr},
-        {"period, end not a date", Period("98/02/30", "98/02/01"), kBadDate, nullptr},
+        {"not a leap year", Standard("98", "2", "29"), kBadDate, nullptr, Focus::Day},
+        {"2000 is a leap year", Standard("00", "2", "29"), nullptr, "00/02/29 00 1 x", std::nullopt},
+        {"89 is 2089", Standard("89", "12", "31"), nullptr, "89/12/31 00 1 x", std::nullopt},
+        {"90 is 1990", Standard("90", "1", "1"), nullptr, "90/01/01 00 1 x", std::nullopt},
+        {"yearly", yearly, nullptr, "@@/12/24 07 2 party", std::nullopt},
+        {"yearly 29 February", feb29, kBadDate, nullptr, Focus::Day},
+        {"yearly 31 April", apr31, kBadDate, nullptr, Focus::Day},
+        {"monthly 31", monthly, nullptr, "@@/@@/31 00 3 pay day", std::nullopt},
+        {"weekly Tuesday", weekly, nullptr, "@@/@@/W3 00 4 class", std::nullopt},
+        {"second Tuesday", nth, nullptr, "@@/@@/B3 00 5 meeting", std::nullopt},
+        {"n-th without weekday", nthNoWeekday, kUnfit, nullptr, Focus::Weekday},
+        {"no text", noText, kUnfit, nullptr, Focus::Input},
+        {"lead days over 20", leadTooBig, kUnfit, nullptr, Focus::Lead},
+        {"no month", Standard("24", "", "9"), kUnfit, nullptr, Focus::Month},
+        {"no kind", noKind, kUnfit, nullptr, Focus::Kind},
+        {"n-th without its number", nthNoNumber, kUnfit, nullptr, Focus::Nth},
+        {"period of one day", Period("98/02/09", "98/02/09"), kBadPeriod, nullptr, Focus::PeriodStart},
+        {"period backwards", Period("98/02/09", "98/02/10"), kBadPeriod, nullptr, Focus::PeriodStart},
+        {"period", Period("98/02/10", "98/02/09"), nullptr, "98/02/10 00 6 trip ▼FROM▼98/02/09", std::nullopt},
+        {"period over the century", Period("00/01/02", "99/12/30"), nullptr, "00/01/02 00 6 trip ▼FROM▼99/12/30", std::nullopt},
+        {"period, start empty", Period("98/02/10", "  /  /  "), kBadDate, nullptr, Focus::PeriodStart},
+        {"period, no start", Period("98/02/10", nullptr), kBadDate, nullptr, Focus::PeriodStart},
+        {"period, start not a date", Period("98/02/10", "98/13/01"), kBadDate, nullptr, Focus::PeriodStart},
+        {"period, start full-width", Period("98/02/10", "９８/02/01"), kBadDate, nullptr, Focus::PeriodStart},
+        {"period, end not a date", Period("98/02/30", "98/02/01"), kBadDate, nullptr, Focus::Day},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start({});
         dialogs.informs.clear();
         c.entry.Fill(editor);
+        const EntryEditor filled = editor;
         const EditResult r = AddEntry(editor, state, dialogs);
         if (c.message) {
             EXPECT_EQ(dialogs.informs, std::vector<std::string>{c.message});
             EXPECT_TRUE(state.schedule.empty());
             EXPECT_EQ(r.change, ListChange::None);
             EXPECT_FALSE(r.refresh);
+            // A refused entry stays as it was entered, the focus on the part to mend.
+            EXPECT_EQ(editor.focusRequest, c.mend);
+            EXPECT_EQ(EditorLine(editor, ' '), EditorLine(filled, ' '));
+            EXPECT_EQ(editor.inputText, filled.inputText);
+            EXPECT_EQ(editor.boxText, filled.boxText);
+            EXPECT_EQ(editor.kindDown, filled.kindDown);
+            EXPECT_EQ(editor.periodPanelShown, filled.periodPanelShown);
         } else {
             EXPECT_TRUE(dialogs.informs.empty());
             EXPECT_EQ(Stored(), std::vector<std::string>{c.line});
             EXPECT_EQ(DataFile(), Sj(c.line) + "\r\n");
             EXPECT_EQ(r.change, ListChange::Inserted);
             EXPECT_TRUE(r.refresh);
+            // A stored entry leaves the editor at rest.
+            EXPECT_EQ(editor.KindPart, "");
+            EXPECT_FALSE(editor.kindDown);
+            EXPECT_FALSE(editor.periodPanelShown);
         }
-        // Every add, refused or not, ends with the editor at rest.
-        EXPECT_EQ(editor.KindPart, "");
-        EXPECT_FALSE(editor.kindDown);
-        EXPECT_FALSE(editor.periodPanelShown);
     }
 }
 
@@ -427,6 +451,11 @@ TEST_F(Registration, ChangeReplacesTheLoadedLineInPlace)
             EXPECT_EQ(dialogs.informs, std::vector<std::string>{c.message});
             EXPECT_EQ(Stored()[at], c.stored);
             EXPECT_EQ(r.change, ListChange::None);
+            // Still loaded with the user's edits, to be mended and changed again.
+            EXPECT_TRUE(editor.editEnabled);
+            EXPECT_TRUE(editor.loaded);
+            EXPECT_EQ(editor.inputText, c.text);
+            EXPECT_TRUE(editor.focusRequest);
         } else {
             EXPECT_TRUE(dialogs.informs.empty());
             EXPECT_EQ(Stored()[at], c.result);
@@ -434,9 +463,9 @@ TEST_F(Registration, ChangeReplacesTheLoadedLineInPlace)
             EXPECT_EQ(r.row, at);
             EXPECT_TRUE(r.refresh);
             EXPECT_EQ(DataFile(), JoinLines(state.schedule.Lines()));
+            EXPECT_FALSE(editor.editEnabled);
+            EXPECT_FALSE(editor.loaded);
         }
-        EXPECT_FALSE(editor.editEnabled);
-        EXPECT_FALSE(editor.loaded);
     }
 }
 
@@ -476,7 +505,9 @@ TEST_F(Registration, DeleteCopiesToTheHistoryFirstAndStopsTheBlinking)
     EXPECT_FALSE(state.hiddenBlinkOn);
     EXPECT_TRUE(r.refresh);
     EXPECT_FALSE(editor.delEnabled);
-    EXPECT_FALSE(editor.selection);
+    // The highlight stays where the line was, on the line now there, which is not loaded.
+    EXPECT_EQ(editor.selection, 0u);
+    EXPECT_FALSE(editor.loaded);
 }
 
 TEST_F(Registration, AHistoryThatCannotBeWrittenDeletesNothing)
@@ -575,6 +606,10 @@ TEST_F(Registration, OnlyTheLoadedLineCanBeChangedDeletedOrHidden)
     EXPECT_EQ(dialogs.informs.size(), 1u);
     EXPECT_EQ(state.schedule.size(), 2u);
     EXPECT_FALSE(editor.loaded);
+    // What was in the editor stays, to be added anew.
+    EXPECT_EQ(editor.inputText, "b");
+    EXPECT_TRUE(editor.regEnabled);
+    EXPECT_FALSE(editor.delEnabled);
 }
 
 TEST_F(Registration, AFailedSaveLeavesTheListAsTheFileHoldsItAndTheEditorAsTyped)

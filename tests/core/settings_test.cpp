@@ -227,7 +227,7 @@ TEST_F(SettingsTest, SaveThenCompareIsUnchangedAndEachComparedKeyIsSeen)
         {"FNTCOLR", [](Settings& s) { s.FNTCOLR = 0x800001; }, true},
         {"FNTSTYL", [](Settings& s) { s.FNTSTYL = kFontBold | kFontStrikeOut; }, true},
         {"FNTSTYL high bits", [](Settings& s) { s.FNTSTYL = kFontBold | 16; }, false},
-        {"HOLIDAY", [](Settings& s) { s.HOLIDAY = true; }, true},
+        {"HOLIDAY", [](Settings& s) { s.HOLIDAY = !s.HOLIDAY; }, true},
         {"NOTIFY", [](Settings& s) { s.NOTIFY = true; }, true},
         {"PRINT00", [](Settings& s) { s.PRINT[0] = "x"; }, false},
         {"PRINT13", [](Settings& s) { s.PRINT[13] = ""; }, false},
@@ -458,7 +458,7 @@ TEST_F(SettingsTest, EachWriterSavesOnceWhatItsKeyByKeyWritesLeft)
     };
     for (std::size_t i = 0; i < kTemplateLineCount; ++i) pageAll.push_back(template_(i));
     pageAll = pageAll + std::vector<std::string>{"FNTNAME=" + d.FNTNAME, "FNTSIZE=12", "FNTCOLR=clBlack", "FNTSTYL=0",
-                                                       "HOLIDAY=0", "NOTIFY=0"};
+                                                       "HOLIDAY=1", "NOTIFY=0"};
     std::vector<std::string> pageNew;  // all but GIRLTDY, PRINT05 and FNTSIZE, which file A has
     for (const auto& l : pageAll)
         if (!l.starts_with("GIRLTDY=") && !l.starts_with("PRINT05=") && !l.starts_with("FNTSIZE=")) pageNew.push_back(l);
@@ -629,7 +629,7 @@ TEST(SettingsText, EveryKeyInTableOrderInItsFileForm)
         {0, "GIRLTDY=0"},   {2, "STARTWK=1"},       {8, "BIODISP=1"},        {12, "HSIZE00=602"},
         {13, "VPOS000=-999"}, {17, "BRTHDAY=96/08/05"}, {18, "VIEWEDT="},       {22, "PRINT03="},
         {33, "UPSPACE=2"},  {37, "FNTNAME=" + Sj("ＭＳ Ｐゴシック")}, {39, "FNTCOLR=$00123456"}, {40, "FNTSTYL=1"},
-        {41, "HOLIDAY=0"},  {42, "NOTIFY=0"},
+        {41, "HOLIDAY=1"},  {42, "NOTIFY=0"},
     };
     for (const auto& [at, line] : expected)
         EXPECT_EQ(std::string(all[at].first) + "=" + all[at].second, line) << at;

@@ -127,7 +127,15 @@ inline void CollectTexts(QWidget* w, std::vector<ShownText>& out)
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal) return;
+        if (edit->echoMode() != QLineEdit::Normal) return;
+        // An empty box shows its hint (drawn in the palette's placeholder colour), which must read too.
+        if (edit->text().isEmpty() && !edit->placeholderText().isEmpty()) {
+            const QSize size = TextSize(edit->font(), edit->placeholderText());
+            out.push_back({edit, edit->placeholderText(), edit->rect().adjusted(4, 3, -4, -3), QSize(size.width(), 0), edit->font(),
+                           Qt::AlignLeft | Qt::AlignVCenter, false, false});
+            return;
+        }
+        if (edit->text().isEmpty()) return;
         // Chosen text has the palette's own selection colours.
         const bool ownSelection = edit->hasSelectedText() && edit->palette().color(QPalette::Highlight) == QApplication::palette().color(QPalette::Highlight);
         const QSize size = TextSize(edit->font(), edit->text());

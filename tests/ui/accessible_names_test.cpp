@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QListView>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -304,7 +305,7 @@ private slots:
             {main->RegSpeedButton, Qu("スケジュールの登録(+)")},
             {main->PlusSpeedButtons[0], QStringLiteral("+1")},
             {main->MainImage, Qu("少女の絵")},
-            {setUp->SpeedButtonCS, Qu("循環「指」(C)")},
+            {setUp->SpeedButtonCS, Qu("循環「指」(N)")},
             {setUp->YearEdit, Qu("年")},
             {setUp->MonthEdit, Qu("月")},
             {setUp->DayEdit, Qu("日")},
@@ -431,6 +432,23 @@ private slots:
         QVERIFY(run.t.program.state.hiddenBlinkOn);
         main->Timer1Timer();
         QCOMPARE(Description(main->InpeiSpeedButton), hidden);
+    }
+
+    // A message's lines (the legend of the marks) are parted by a carriage
+    // return alone; the box is given line feeds, so a listener hears them apart.
+    void aMessagesLinesAreReadApart()
+    {
+        QtDialogs boxes;
+        QString heard;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                heard = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            box->accept();
+        });
+        boxes.Inform(Sj("◇＝標準形のデータ\r◎＝循環形のデータ\r\r★＝内蔵のデータ"));
+        QCOMPARE(heard, Qu("◇＝標準形のデータ\n◎＝循環形のデータ\n\n★＝内蔵のデータ"));
     }
 
     void theYellowRowLabelsSayTheirRowIsInUse()

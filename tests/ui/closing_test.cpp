@@ -146,6 +146,25 @@ private slots:
         }
     }
 
+    // The three answers look like buttons before the focus reaches them: each
+    // draws a frame of its own, where a flat button would show the window behind it.
+    void theQuestionsButtonsLookLikeButtons()
+    {
+        FolderFixture folder;
+        TestProgram t(folder, 2024y / 5 / 8);
+        TListForm* l = t.program.listForm;
+        l->show();
+        l->LastListBox->setFocus();
+        for (QToolButton* b : {l->DelSpeedButton, l->NoSpeedButton, l->CansSpeedButton}) {
+            QVERIFY(!b->hasFocus());
+            const QImage face = b->grab().toImage();
+            const QColor window = l->palette().color(QPalette::Window);
+            const int y = face.height() / 2;
+            QVERIFY2(QColor(face.pixel(0, y)) != window || QColor(face.pixel(1, y)) != window, qPrintable(b->text()));
+        }
+        l->hide();
+    }
+
     void aFailedHistoryAppendKeepsTheProgramOpenAndEveryLine()
     {
         FolderFixture folder;

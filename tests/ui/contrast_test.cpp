@@ -1,5 +1,6 @@
 // Every text of every window, measured as drawn under a light and a dark
 // desktop palette: the text's colour against the background under it.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QStyle>
 #include <QtTest>
@@ -17,10 +18,12 @@ using namespace std::chrono;
 
 namespace {
 
-// A dark desktop: the Breeze Dark scheme's colours as a KDE desktop hands them to Qt.
+// A dark desktop: the Breeze Dark scheme's colours as Qt 6.4's KDE theme
+// hands them to the program (read there): its hint colour is still the light
+// palette's half-strength black, and disabled controls are grey on the window colour.
 QPalette DarkPalette()
 {
-    const QColor window(49, 54, 59), view(35, 38, 41), text(239, 240, 241), inactive(189, 195, 199);
+    const QColor window(49, 54, 59), view(35, 38, 41), text(239, 240, 241);
     QPalette p(text, window, window.lighter(150), window.darker(150), window.darker(120), text, Qt::white, view, window);
     p.setColor(QPalette::AlternateBase, window);
     p.setColor(QPalette::Highlight, QColor(61, 174, 233));
@@ -28,8 +31,9 @@ QPalette DarkPalette()
     p.setColor(QPalette::ToolTipBase, window);
     p.setColor(QPalette::ToolTipText, text);
     p.setColor(QPalette::Link, QColor(41, 128, 185));
-    p.setColor(QPalette::PlaceholderText, inactive);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(QPalette::Disabled, role, QColor(100, 104, 108));
+    p.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(QPalette::Disabled, role, QColor(98, 108, 118));
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) p.setColor(QPalette::Disabled, role, window);
     return p;
 }
 
@@ -107,6 +111,49 @@ void CheckWindow(QWidget* window, const QString& state, QStringList& failures, i
     }
 }
 
+// Every disabled control of the window must look disabled: its text drawn
+// clearly weaker than the same control's text when enabled, on a face that
+// does not stand out from the desktop's own disabled controls (a light face
+// on a dark desktop reads as usable whatever its text). Failures are added
+// to `failures`; `compared` counts the controls looked at.
+void CheckDisabledLook(QWidget* window, const QString& state, QStringList& failures, int& compared)
+{
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    for (const ShownText& t : WindowTexts(window)) {
+        QWidget* w = t.widget;
+        // Only a control disabled itself can be enabled here to compare; a list's lines are no control.
+        if (w->isEnabled() || (w->parentWidget() && !w->parentWidget()->isEnabled()) || qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            continue;
+        if (!Covers(w->visibleRegion(), t.Drawn())) continue;
+        const auto measure = [&] {
+            const QImage image = w->grab().toImage();
+            const qreal scale = image.devicePixelRatio();
+            const QRect r = t.Drawn();
+            return Measure(image, QRect(QPoint(int(r.left() * scale), int(r.top() * scale)), QSize(int(r.width() * scale), int(r.height() * scale))));
+        };
+        const Measured disabled = measure();
+        w->setEnabled(true);
+        const Measured enabled = measure();
+        w->setEnabled(false);
+        ++compared;
+        // The desktop's disabled faces: buttons on the button colour, the rest on the window's.
+        const QPalette desktop = QApplication::palette();
+        const double standsOut = std::min(ContrastRatio(ToRgb(disabled.background), ToRgb(desktop.color(QPalette::Disabled, QPalette::Button))),
+                                          ContrastRatio(ToRgb(disabled.background), ToRgb(desktop.color(QPalette::Disabled, QPalette::Window))));
+        if (standsOut > 1.5)
+            failures << QStringLiteral("%1: %2 is disabled on a face of its own (%3), unlike the desktop's disabled controls")
+                            .arg(state, Describe(t), disabled.background.name());
+        // Greyed text reads at well under the enabled text's contrast.
+        if (disabled.ratio > enabled.ratio / 1.5)
+            failures << QStringLiteral("%1: %2 looks enabled while disabled (%3:1 %4 on %5; enabled %6:1 %7 on %8)")
+                            .arg(state, Describe(t))
+                            .arg(disabled.ratio, 0, 'f', 2)
+                            .arg(disabled.text.name(), disabled.background.name())
+                            .arg(enabled.ratio, 0, 'f', 2)
+                            .arg(enabled.text.name(), enabled.background.name());
+    }
+}
+
 }  // namespace
 
 class ContrastTest : public QObject {
@@ -127,6 +174,8 @@ private slots:
         QTest::newRow("dark") << DarkPalette();
     }
 
+    // Every text reads; and a disabled control looks disabled, also where the
+    // design fixes its colours (the kind buttons, 日 and 土, 削除, 隠す).
     void everyTextReadsOnLightAndDarkPalettes()
     {
         QFETCH(QPalette, palette);
@@ -134,13 +183,18 @@ private slots:
         FolderFixture folder;
         WriteShowcase(folder);
         TestProgram t(folder, 2024y / 5 / 8);
-        QStringList failures;
-        int measured = 0;
-        VisitWindowStates(t.program, [&](QWidget* window, const QString& state) { CheckWindow(window, state, failures, &measured); });
+        QStringList unread, lookEnabled;
+        int measured = 0, compared = 0;
+        VisitWindowStates(t.program, [&](QWidget* window, const QString& state) {
+            CheckWindow(window, state, unread, &measured);
+            CheckDisabledLook(window, state, lookEnabled, compared);
+        });
 
-        for (const QString& f : failures) qWarning("%s", qPrintable(f));
-        QVERIFY2(failures.isEmpty(), "texts below the least contrast (listed above)");
+        for (const QString& f : unread + lookEnabled) qWarning("%s", qPrintable(f));
+        QVERIFY2(unread.isEmpty(), "texts below the least contrast (listed above)");
+        QVERIFY2(lookEnabled.isEmpty(), "disabled controls that look enabled (listed above)");
         QVERIFY(measured > 150);  // the walk did find the windows' texts
+        QVERIFY(compared > 20);   // and disabled controls
     }
 
     // The prompt of a row that takes a choice is marked by a yellow band under

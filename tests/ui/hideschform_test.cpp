@@ -88,7 +88,9 @@ private slots:
         THideSchForm* d = run.dialog;
         QVERIFY(d->isVisible());
         QCOMPARE(ListTexts(d->HideListBox), QStringList({Qu("@@/12/25*00 2 ケーキ"), Qu("@@/12/25*00 2 ケーキ"), Qu("@@/@@/W4*00 4 ゴミ出し")}));
-        QVERIFY(!d->HideListBox->selectionModel()->hasSelection());
+        // It opens in the list with the first line chosen, so the jump always has a line.
+        QCOMPARE(d->HideListBox->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(d->HideListBox->selectionModel()->selectedRows().first().row(), 0);
         // Yellow with black text whatever the desktop's palette.
         QCOMPARE(d->HideListBox->palette().color(QPalette::Base), QColor(Qt::yellow));
         QCOMPARE(d->HideListBox->palette().color(QPalette::Text), QColor(Qt::black));
@@ -116,17 +118,26 @@ private slots:
         Started run(folder);
         TSetUpForm* s = run.setUp;
 
-        // Nothing chosen: the setup window opens on its first page, nothing highlighted.
+        // With the choice taken away, the button still opens the setup window, nothing highlighted.
         run.setUp->ShowPage(1);
         run.setUp->hide();
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
+        run.dialog->HideListBox->selectionModel()->clearSelection();
         QTest::mouseClick(run.dialog->RlsButton, Qt::LeftButton);
         QVERIFY(!run.dialog->isVisible());
         QVERIFY(s->isVisible());
         QCOMPARE(s->PageControl1->currentIndex(), 0);
         QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
 
-        // A double click below the last line jumps as the button does, with nothing chosen.
+        // Opened, the first line is chosen: the button jumps to it, on the first page.
+        run.setUp->hide();
+        QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
+        QTest::mouseClick(run.dialog->RlsButton, Qt::LeftButton);
+        QVERIFY(!run.dialog->isVisible());
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data().toString(), Qu("@@/12/25*00 2 ケーキ"));
+
+        // A double click below the last line jumps as the button does.
         run.setUp->hide();
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         {
@@ -135,23 +146,21 @@ private slots:
         }
         QVERIFY(!run.dialog->isVisible());
         QVERIFY(s->isVisible());
-        QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
 
-        // The keyboard: the first arrow key chooses a line, Enter jumps with it.
+        // The keyboard: an arrow key moves the choice, Enter jumps with it.
         run.setUp->hide();
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         {
             QListView* list = run.dialog->HideListBox;
-            QVERIFY(!list->selectionModel()->hasSelection());
-            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_End);
             const QModelIndexList chosen = list->selectionModel()->selectedRows();
             QCOMPARE(chosen.size(), 1);
-            QCOMPARE(chosen.first().row(), 0);
+            QCOMPARE(chosen.first().row(), 2);
             QTest::keyClick(list, Qt::Key_Return);
         }
         QVERIFY(!run.dialog->isVisible());
         QVERIFY(s->isVisible());
-        QVERIFY(s->SchdListBox->selectionModel()->hasSelection());
+        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data().toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
 
         // A double click on the second of two equal lines highlights the first in the store.
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);

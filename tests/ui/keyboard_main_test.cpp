@@ -43,6 +43,13 @@ struct Started {
     bool ok = false;
 };
 
+// A past entry, so closing asks, and one to come; no greeting.
+void WriteYesterdayAndTomorrow(const FolderFixture& folder)
+{
+    folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
+    folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+}
+
 // Runs `act` once the past-entries question is up (it blocks while it asks).
 void WhenAsked(TListForm* form, std::function<void(TListForm*)> act)
 {
@@ -201,8 +208,7 @@ private slots:
         };
         for (const auto& c : cases) {
             FolderFixture folder;
-            folder.WriteLines("Quendari.dat", {"24/05/07 00 1 昨日", "24/05/09 00 1 明日"});
-            folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n");
+            WriteYesterdayAndTomorrow(folder);
             Started run(folder);
             QVERIFY(run.ok);
             TListForm* l = run.t.program.listForm;
@@ -222,6 +228,45 @@ private slots:
             QVERIFY2(run.main->isVisible() == !c.closes, c.name);
             QVERIFY2(run.t.program.state.schedule.size() == (c.removed ? 1u : 2u), c.name);
         }
+    }
+
+    // Whatever ended the last question, the next one starts in the list: the
+    // keys that kept the entries the first time keep them the second time too.
+    void everyPastEntriesQuestionStartsInTheList()
+    {
+        FolderFixture folder;
+        WriteYesterdayAndTomorrow(folder);
+        Started run(folder);
+        QVERIFY(run.ok);
+        TListForm* l = run.t.program.listForm;
+        QStringList startedIn, pressed;
+        const auto answer = [&](int tabs) {
+            WhenAsked(l, [&, tabs](TListForm*) {
+                startedIn << Describe(Focused());
+                PressTimes(Qt::Key_Tab, tabs);
+                pressed << Describe(Focused());
+                Press(Qt::Key_Return);
+            });
+        };
+        // プログラムに戻る by the keyboard, then by the mouse with the focus left on a button.
+        answer(3);
+        Press(Qt::Key_Escape);
+        QVERIFY(run.main->isVisible());
+        QVERIFY(Activate(run.main));
+        WhenAsked(l, [&](TListForm* form) {
+            startedIn << Describe(Focused());
+            form->CansSpeedButton->setFocus(Qt::TabFocusReason);
+            QTest::mouseClick(form->CansSpeedButton, Qt::LeftButton);
+        });
+        Press(Qt::Key_Escape);
+        QVERIFY(run.main->isVisible());
+        QVERIFY(Activate(run.main));
+        answer(2);
+        Press(Qt::Key_Escape);
+        QCOMPARE(startedIn, QStringList({"LastListBox", "LastListBox", "LastListBox"}));
+        QCOMPARE(pressed, QStringList({Qu("プログラムに戻る"), Qu("削除しないで終了する")}));
+        QVERIFY(!run.main->isVisible());
+        QCOMPARE(run.t.program.state.schedule.size(), 2u);
     }
 
     void theHiddenEntriesDialogWorksAndClosesByKeyboard()

@@ -194,8 +194,11 @@ private slots:
         QTRY_COMPARE(Stored(run.t.program).at(1), Qu("24/06/02 00 1 plan"));
         QCOMPARE(Focused(), s->SchdListBox);
 
-        // Delete: the line chosen by arrows (the first key chooses the first line), then Tab to 削除 and Enter.
-        PressTimes(Qt::Key_Down, 2);
+        // Delete: the changed line is still highlighted and the arrows go on from it; then Tab to 削除 and Enter.
+        QCOMPARE(ChosenRow(s->SchdListBox), 1);
+        Press(Qt::Key_Down);
+        QCOMPARE(ChosenRow(s->SchdListBox), 2);
+        Press(Qt::Key_Up);
         QCOMPARE(ChosenRow(s->SchdListBox), 1);
         QCOMPARE(s->InputEdit->text(), QStringLiteral("plan"));
         PressTimes(Qt::Key_Tab, 2);  // 追加 is disabled: 修整, 削除
@@ -203,6 +206,43 @@ private slots:
         Press(Qt::Key_Return);
         QCOMPARE(Stored(run.t.program), QStringList({Qu("24/05/08 03 1 歯医者"), Qu("@@/12/25 00 2 ケーキ"), Qu("@@/@@/W4 00 4 ゴミ出し")}));
         QVERIFY(run.t.dialogs.errors.empty() && run.t.dialogs.informs.empty());
+    }
+
+    // After a change or a deletion the highlight stays where the user was, so
+    // the next key goes on from there instead of back to the first line.
+    void theKeysGoOnFromTheLineJustChanged()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/01 00 1 a", "24/05/02 00 1 b", "24/05/03 00 1 c", "24/05/04 00 1 d",
+                                           "24/05/05 00 1 e", "24/05/06 00 1 f", "24/05/07 00 1 g"});
+        Started run(folder);
+        QVERIFY(run.ok);
+        TSetUpForm* s = run.s;
+        const auto stored = [&] { return Stored(run.t.program); };
+        QCOMPARE(Focused(), s->SchdListBox);  // where the window opens
+        PressTimes(Qt::Key_Down, 3);
+        QCOMPARE(ChosenRow(s->SchdListBox), 2);
+        s->InputEdit->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_End);  // Tab chose the whole text; the mark goes after it
+        QTest::keyClicks(s->InputEdit, "!");
+        Press(Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(stored().at(2), QStringLiteral("24/05/03 00 1 c!"));
+        QCOMPARE(Focused(), s->SchdListBox);
+        QCOMPARE(ChosenRow(s->SchdListBox), 2);
+        Press(Qt::Key_End);
+        QCOMPARE(ChosenRow(s->SchdListBox), 6);
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("g"));
+        PressTimes(Qt::Key_Up, 2);
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("e"));
+        Press(Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(stored().size(), 6);
+        QCOMPARE(ChosenRow(s->SchdListBox), 4);  // f, now in e's place; not loaded
+        QVERIFY(!s->Editor().loaded);
+        Press(Qt::Key_Up);
+        QCOMPARE(ChosenRow(s->SchdListBox), 3);
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("d"));
+        Press(Qt::Key_PageDown);
+        QCOMPARE(ChosenRow(s->SchdListBox), 5);
     }
 
     void aListOfOneLineIsChosenByAnyArrowKey()
@@ -248,20 +288,21 @@ private slots:
         QCOMPARE(run.t.dialogs.questions, (std::vector<std::string>(2, "データは更新されています。保存しますか？")));
     }
 
-    void altCStaysWithTheKindButtonWhicheverButtonHasTheFocus()
+    // Each Alt letter of the first page leads to the one control its caption underlines.
+    void altNChoosesTheNthWeekdayKindAndAltCCloses()
     {
         FolderFixture folder;
         Started run(folder);
         QVERIFY(run.ok);
         TSetUpForm* s = run.s;
-        for (QWidget* focus : {static_cast<QWidget*>(s->CloseSpeedButton), static_cast<QWidget*>(s->SpeedButtonCS)}) {
-            focus->setFocus(Qt::TabFocusReason);
-            Press(Qt::Key_C, Qt::AltModifier);
-            QVERIFY(s->isVisible());
-            QVERIFY(s->SpeedButtonCS->isChecked());
-            s->InitSpeedButton->click();
-        }
-        // Enter on the focused 閉じる closes the window.
+        s->InputEdit->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(s->SpeedButtonCS->isChecked());
+        QVERIFY(s->isVisible());
+        Press(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!s->isVisible());
+        // Enter on the focused 閉じる closes the window too.
+        QVERIFY(Activate(s));
         s->CloseSpeedButton->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
         QVERIFY(!s->isVisible());
@@ -312,11 +353,14 @@ private slots:
         for (const auto& c : cases) {
             QString closed;
             AnswerNextModal(Qt::Key_Escape, &closed);
-            QVERIFY(Activate(s));  // no window manager hands the keyboard back after a dialog
+            QVERIFY(Activate(s));
             c.from->setFocus(Qt::TabFocusReason);
             Press(c.key, c.modifiers);
             QCOMPARE(closed, c.title);
             QVERIFY(!QApplication::activeModalWidget());
+            // The keyboard is back on the button that opened the dialog, not on a check box.
+            QTRY_VERIFY(s->isActiveWindow());
+            QCOMPARE(Focused(), c.from);
         }
         // The print settings sit beside the window; Escape closes them too.
         QVERIFY(Activate(s));
@@ -329,6 +373,20 @@ private slots:
         QCOMPARE(p.state.settings.UPSPACE, lines + 1);
         Press(Qt::Key_Escape);
         QVERIFY(!p.printerForm->isVisible());
+        // Left on 閉じる, it opens again at its first bar.
+        QVERIFY(Activate(s));
+        s->PrinterButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(Activate(p.printerForm));
+        p.printerForm->CloseButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(!p.printerForm->isVisible());
+        QVERIFY(Activate(s));
+        s->PrinterButton->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(Activate(p.printerForm));
+        QCOMPARE(Focused(), p.printerForm->UpSpcScrollBar);
+        Press(Qt::Key_Escape);
         QVERIFY(run.t.dialogs.informs.empty() && run.t.dialogs.errors.empty());
     }
 
@@ -392,14 +450,12 @@ private slots:
             for (const auto& [letter, captions] : AltLetters(w).asKeyValueRange())
                 QVERIFY2(captions.size() == 1, qPrintable(w->windowTitle() + ": " + captions.join(" | ")));
         }
-        // The setup window page by page: only 循環「指」(&C) and 閉じる(&C) share one, as they always have.
+        // The setup window page by page.
         TSetUpForm* s = p.setUpForm;
         for (int page : {0, 1}) {
             s->PageControl1->setCurrentIndex(page);
-            for (const auto& [letter, captions] : AltLetters(s).asKeyValueRange()) {
-                const bool known = page == 0 && captions == QStringList({Qu("循環「指」(&C)"), Qu("閉じる(&C)")});
-                QVERIFY2(captions.size() == 1 || known, qPrintable(captions.join(" | ")));
-            }
+            for (const auto& [letter, captions] : AltLetters(s).asKeyValueRange())
+                QVERIFY2(captions.size() == 1, qPrintable(captions.join(" | ")));
         }
     }
 };

@@ -133,8 +133,9 @@ private slots:
         QCOMPARE(m->Label2->font().pixelSize(), 20);
     }
 
-    // The longest texts of each tone still fit the label's three lines, and a
-    // count is never cut in two at a line's end.
+    // The longest texts of each tone still fit the label's three lines, a
+    // count is never cut in two at a line's end, and the label holds the
+    // greeting's own words (what a screen reader is given), nothing added.
     void greetingsAreReadable()
     {
         FolderFixture folder;
@@ -145,26 +146,24 @@ private slots:
         for (int tone : {0, 1, 2}) {
             for (int hour = 0; hour < 24; ++hour) {
                 for (size_t count : {11, 999}) {
-                    m->SetGreetingText(*GreetingText(tone, MakeLocalTime(2024y / 5 / 8, hour, 59), count));
+                    const std::string greeting = *GreetingText(tone, MakeLocalTime(2024y / 5 / 8, hour, 59), count);
+                    m->SetGreetingText(greeting);
                     const QString text = label->text();
+                    QCOMPARE(text, Qs(greeting));
                     QTextLayout layout(text, label->font());
-                    QTextOption wrap;
-                    wrap.setWrapMode(QTextOption::WordWrap);
-                    layout.setTextOption(wrap);
+                    LayOutGreeting(layout, label->width());
                     qreal height = 0;
-                    layout.beginLayout();
-                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                        line.setLineWidth(label->width());
+                    int covered = 0;
+                    for (int i = 0; i < layout.lineCount(); ++i) {
+                        const QTextLine line = layout.lineAt(i);
                         height += line.height();
+                        covered += line.textLength();
                         QVERIFY2(line.naturalTextWidth() <= label->width(), qPrintable(text));
-                        // The characters either side of the break, word joiners aside.
-                        int before = line.textStart() + line.textLength() - 1, after = before + 1;
-                        while (before > 0 && text[before] == QChar(0x2060)) --before;
-                        while (after < text.size() && text[after] == QChar(0x2060)) ++after;
-                        QVERIFY2(after >= text.size() || !digits.contains(text[before]) || !digits.contains(text[after]),
+                        const int after = line.textStart() + line.textLength();
+                        QVERIFY2(after >= text.size() || !digits.contains(text[after - 1]) || !digits.contains(text[after]),
                                  qPrintable(text));
                     }
-                    layout.endLayout();
+                    QCOMPARE(covered, int(text.size()));
                     QVERIFY2(height <= label->height(), qPrintable(text));
                 }
             }
@@ -190,7 +189,7 @@ private slots:
         QTest::newRow("23 days old") << "96/08/05" << QDate(1996, 8, 28) << "ZLL";
         QTest::newRow("24 days old") << "96/08/05" << QDate(1996, 8, 29) << "HLL";
         QTest::newRow("born today") << "96/08/05" << QDate(1996, 8, 5) << "---";
-        QTest::newRow("born tomorrow") << "96/08/06" << QDate(1996, 8, 5) << "QQQ";
+        QTest::newRow("85 is 1985, not 2085") << "85/04/10" << QDate(2024, 5, 8) << "LLZ";
         QTest::newRow("no birthday") << "" << QDate(2024, 5, 8) << "QQQ";
         QTest::newRow("four-digit year") << "1996/08/05" << QDate(2024, 5, 8) << "QQQ";
         QTest::newRow("month 13") << "96/13/01" << QDate(2024, 5, 8) << "QQQ";

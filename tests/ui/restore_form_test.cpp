@@ -1,7 +1,9 @@
 // The dialog that brings deleted entries back from the history file, driven
 // from the settings page with the mouse and with the keyboard alone.
 #include <QApplication>
+#include <QAccessible>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QtTest>
 
 #include "TestSupport.h"
@@ -117,6 +119,29 @@ private slots:
         QCOMPARE(Shown(*o.main), QStringList({Qu("ゴミ出し")}));
         QCOMPARE(FileText(folder, "Quendari.his"), history);
         QVERIFY(o.t.dialogs.errors.empty());
+    }
+
+    // A listener hears what a restore did the moment it is done, and the
+    // filter's clear button has a name.
+    void aRestoreIsToldToAScreenReader()
+    {
+        FolderFixture folder;
+        WriteFolder(folder);
+        Opened o(folder);
+        QVERIFY(o.d);
+        QTest::keyClicks(o.d->FilterEdit, "bob");
+        const QList<QToolButton*> clear = o.d->FilterEdit->findChildren<QToolButton*>();
+        QCOMPARE(clear.size(), 1);
+        QVERIFY(clear.first()->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(clear.first())->text(QAccessible::Name), Qu("絞り込みを消す"));
+
+        // The result line is a notification, named by what it tells. Each new
+        // text is announced by showing the line anew on the accessibility bus,
+        // which a screen reader speaks; the offscreen platform has no bus to watch.
+        QTest::keyClick(o.d->FilterEdit, Qt::Key_Return);
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(o.d->StatusLabel);
+        QCOMPARE(status->role(), QAccessible::Notification);
+        QCOMPARE(status->text(QAccessible::Name), Qu("予定に戻しました：24/05/08 00 1 Meeting with Bob"));
     }
 
     void theKeyboardAloneFiltersRestoresAndCloses()

@@ -192,10 +192,16 @@ private slots:
     void theHolidayOptionIsReachedByKeyboardAndSavedLikeTheOthers()
     {
         FolderFixture folder;
+        // A settings file without the key, like a first start with none, has the law's holidays.
+        folder.WriteLines("Quendari.ini", {"[INIT]", "DSPMESG=0"});
         Page p(folder);
         TSetUpForm* f = p.form;
         QCOMPARE(f->HolCheckBox->accessibleName(), Qu("祝日を現在の法律で表示する"));
-        QVERIFY(!f->HolCheckBox->isChecked());
+        QVERIFY(p.settings().HOLIDAY);
+        QVERIFY(f->HolCheckBox->isChecked());
+        QVERIFY(f->close());  // nothing to ask: the file's missing key reads as on
+        QVERIFY(p.t.dialogs.questions.empty());
+        f->ShowPage(1);
 
         // Next after the other options in the Tab order; Space switches it.
         f->activateWindow();
@@ -204,18 +210,18 @@ private slots:
         QTest::keyClick(f->MsgCheckBox, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f->HolCheckBox);
         QTest::keyClick(f->HolCheckBox, Qt::Key_Space);
-        QVERIFY(p.settings().HOLIDAY);
+        QVERIFY(!p.settings().HOLIDAY);
 
         // Compared by the close question, written by the save, shown again from the settings.
         p.t.dialogs.answers = {Answer::Cancel};
         QVERIFY(!f->close());
         QCOMPARE(p.t.dialogs.questions, std::vector<std::string>{kAsk});
         f->SaveSpeedButton->click();
-        QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("\r\nHOLIDAY=1\r\n")));
+        QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("\r\nHOLIDAY=0\r\n")));
         QVERIFY(f->close());
-        p.settings().HOLIDAY = false;
+        p.settings().HOLIDAY = true;
         f->MirrorSettings();
-        QVERIFY(!f->HolCheckBox->isChecked());
+        QVERIFY(f->HolCheckBox->isChecked());
     }
 
     void theNotificationOptionFollowsTheHolidayOptionAndIsSavedLikeTheOthers()

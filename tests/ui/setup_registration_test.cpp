@@ -28,6 +28,13 @@ const std::vector<std::string> kSchedule = {
 
 int RowOf(QListView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
 
+QList<int> ChosenRows(QListView* view)
+{
+    QList<int> rows;
+    for (const QModelIndex& i : view->selectionModel()->selectedRows()) rows << i.row();
+    return rows;
+}
+
 // A click on a row of the list, as the mouse does it: press, release, then the load.
 void ClickRow(QListView* view, int row)
 {
@@ -89,7 +96,7 @@ private slots:
 
         const QList<QPair<QToolButton*, QString>> buttons = {
             {s->SpeedButtonUC, "標準形式(&S)"}, {s->SpeedButtonCY, "循環「年」(&Y)"}, {s->SpeedButtonCM, "循環「月」(&M)"},
-            {s->SpeedButtonCS, "循環「指」(&C)"}, {s->SpeedButtonCW, "循環「週」(&W)"}, {s->SpeedButtonPeriod, "期間形式(&P)"},
+            {s->SpeedButtonCS, "循環「指」(&N)"}, {s->SpeedButtonCW, "循環「週」(&W)"}, {s->SpeedButtonPeriod, "期間形式(&P)"},
             {s->InitSpeedButton, "入力中断(&B)"}, {s->RegSpeedButton, "追加(&A)"}, {s->EditSpeedButton, "修整(&E)"},
             {s->DelSpeedButton, "削除(&D)"}, {s->HideSpeedButton, "隠す(&H)"}, {s->CloseSpeedButton, "閉じる(&C)"},
             {s->SpeedButtonCans, "クリア"}, {s->SpeedButtonClose, "閉じる"}, {s->SelSpeedButtons[5], "最後"},
@@ -176,7 +183,9 @@ private slots:
         QTest::mouseClick(s->EditSpeedButton, Qt::LeftButton);
         QCOMPARE(ListTexts(s->SchdListBox).first(), Qu("24/05/09 03 1 歯医者"));
         QVERIFY(!s->EditSpeedButton->isEnabled());
-        QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
+        // The changed line stays highlighted, not loaded.
+        QCOMPARE(ChosenRows(s->SchdListBox), QList<int>{0});
+        QVERIFY(!s->Editor().loaded);
         QCOMPARE(Shown(*main), QStringList({Qu("class"), Qu("ゴミ出し"), Qu("[後 1日] 歯医者")}));  // now an advance notice
 
         // Delete: into the history first.
@@ -288,16 +297,58 @@ private slots:
         QVERIFY(run.t.dialogs.errors.empty());
     }
 
-    void altCChoosesTheNthWeekdayKindThoughCloseSharesIt()
+    // A refused entry stays in the editor as typed, with the message, and the
+    // focus on what needs mending; mended, it is added.
+    void aRefusedEntryStaysAsTypedWithTheFocusWhereItNeedsMending()
     {
         FolderFixture folder;
-        folder.WriteLines("Quendari.dat", kSchedule);
         Started run(folder);
         TSetUpForm* s = run.s;
-        QTest::keyClick(s, Qt::Key_C, Qt::AltModifier);
-        QVERIFY(s->SpeedButtonCS->isChecked());
-        QCOMPARE(s->Editor().kindDown, std::optional<KindButton>(KindButton::NthWeekday));
-        QVERIFY(s->isVisible());
+        run.t.dialogs.informs.clear();  // the empty schedule's warning
+        // A period whose start is after its end: the start date is to be mended.
+        QTest::mouseClick(s->SpeedButtonPeriod, Qt::LeftButton);
+        QTest::keyClicks(s->MonthEdit, "5");
+        QTest::keyClicks(s->DayEdit, "10");
+        Commit(s->InputEdit, Qu("出張"));
+        s->MaskEditPeriod->setFocus();
+        s->MaskEditPeriod->setCursorPosition(0);
+        QTest::keyClicks(s->MaskEditPeriod, "240512");
+        QTest::mouseClick(s->RegSpeedButton, Qt::LeftButton);
+        QCOMPARE(run.t.dialogs.informs, std::vector<std::string>{"予定期間の開始日が終了日を越えていますので登録できません"});
+        QVERIFY(ListTexts(s->SchdListBox).isEmpty());
+        QCOMPARE(s->InputEdit->text(), Qu("出張"));
+        QCOMPARE(s->YearEdit->text() + s->MonthEdit->text() + s->DayEdit->text(), QStringLiteral("24510"));
+        QVERIFY(s->SpeedButtonUC->isChecked() && s->PanelPeriod->isVisible());
+        QCOMPARE(s->MaskEditPeriod->text(), QStringLiteral("24/05/12"));
+        QCOMPARE(QApplication::focusWidget(), s->MaskEditPeriod);
+        QTest::keyClicks(s->MaskEditPeriod, "240507");
+        QTest::mouseClick(s->RegSpeedButton, Qt::LeftButton);
+        QCOMPARE(ListTexts(s->SchdListBox), QStringList({Qu("24/05/10 00 6 出張 ▼FROM▼24/05/07")}));
+
+        // A day the month lacks: the day box, its text chosen to be typed over.
+        QTest::mouseClick(s->SpeedButtonCY, Qt::LeftButton);
+        QTest::keyClicks(s->MonthEdit, "2");
+        QTest::keyClicks(s->DayEdit, "30");
+        QTest::keyClicks(s->InputEdit, "x");
+        QTest::keyClick(s->InputEdit, Qt::Key_Return);
+        QCOMPARE(run.t.dialogs.informs.back(), std::string("入力された年月日は不正な日付です"));
+        QCOMPARE(QApplication::focusWidget(), s->DayEdit);
+        QCOMPARE(s->DayEdit->selectedText(), QStringLiteral("30"));
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("x"));
+        QTest::keyClicks(s->DayEdit, "28");
+        QTest::keyClick(s->DayEdit, Qt::Key_Return);
+        QTest::keyClick(s->PreEdit, Qt::Key_Return);
+        QTest::keyClick(s->InputEdit, Qt::Key_Return);
+        QCOMPARE(ListTexts(s->SchdListBox).last(), QStringLiteral("@@/02/28 00 2 x"));
+
+        // A weekly entry with no weekday: the weekday row.
+        QTest::mouseClick(s->SpeedButtonCW, Qt::LeftButton);
+        QTest::keyClicks(s->InputEdit, "y");
+        QTest::keyClick(s->InputEdit, Qt::Key_Return);
+        QCOMPARE(run.t.dialogs.informs.back(), std::string("入力されてない項目があるか、または入力値が不適当です"));
+        QCOMPARE(QApplication::focusWidget(), s->SpeedButtonWeeks[0]);
+        QVERIFY(s->SpeedButtonCW->isChecked());
+        QCOMPARE(s->InputEdit->text(), QStringLiteral("y"));
     }
 
     void enterMovesOnAndTheNextBoxIsTypedOver()

@@ -1,7 +1,9 @@
 // The birthday dialog and the history viewer dialog, on the offscreen platform.
 #include <QtTest>
 
+#include "KeyboardSupport.h"
 #include "TestSupport.h"
+#include "core/greeting/Biorhythm.h"
 #include "core/settings/Settings.h"
 #include "ui/dialogs/TBirthDayForm.h"
 #include "ui/dialogs/TEditForm.h"
@@ -102,6 +104,53 @@ private slots:
         QCOMPARE(t.dialogs.questions, (std::vector<std::string>{kAsk, kAsk}));
     }
 
+    // A birthday that is no day is said so and stays in the box to be mended;
+    // Enter in the box saves; every showing starts in the box.
+    void aBirthdayThatIsNoDayIsNotSavedAndEnterSaves()
+    {
+        FolderFixture folder;
+        TestProgram t(folder, 2024y / 5 / 8);
+        TBirthDayForm* d = t.program.birthDayForm;
+        const std::vector<std::string> noDay{"入力された誕生日は日付になっていません．年を２桁にして 96/08/05 のような形式で入力してください"};
+        for (const char* typed : {"85/13/10", "85/02/29", "1985/04/10", "85-04-10", "s60/4/10"}) {
+            t.dialogs.informs.clear();
+            QVERIFY(Activate(d));
+            QCOMPARE(Focused(), d->BirthdayEdit);
+            QTest::keyClicks(d->BirthdayEdit, QString::fromLatin1(typed));
+            Press(Qt::Key_Return);
+            QVERIFY2(d->isVisible(), typed);
+            QVERIFY2(t.dialogs.informs == noDay, typed);
+            QCOMPARE(d->BirthdayEdit->text(), QString::fromLatin1(typed));
+            QCOMPARE(d->BirthdayEdit->selectedText(), QString::fromLatin1(typed));  // ready to be typed over
+            QVERIFY(!QFile::exists(IniOf(t)));
+            // Closing with Yes to the question refuses it the same way; No closes.
+            t.dialogs.answers = {Answer::Yes, Answer::No};
+            d->SpeedButton1->click();
+            QVERIFY(d->isVisible());
+            d->SpeedButton1->click();
+            QVERIFY(!d->isVisible());
+            QVERIFY(!QFile::exists(IniOf(t)));
+        }
+        // The hint's 昭和60 + 25: saved as typed, and read as 1985 by the marks.
+        t.dialogs.informs.clear();
+        QVERIFY(Activate(d));
+        QCOMPARE(Focused(), d->BirthdayEdit);
+        QTest::keyClicks(d->BirthdayEdit, QStringLiteral("85/04/10"));
+        Press(Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(t.dialogs.informs, std::vector<std::string>{"誕生日の設定を保存しました"});
+        QCOMPARE(ReadAll(IniOf(t)), QByteArray("[INIT]\r\nBRTHDAY=85/04/10\r\n"));
+        QCOMPARE(TodaysBiorhythm(t.program.state.settings.BRTHDAY, t.program.state.today.date)[0].day, 13);
+        // Left on 閉じる, the next showing still starts in the box.
+        QVERIFY(Activate(d));
+        d->SpeedButton1->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+        QVERIFY(Activate(d));
+        QCOMPARE(Focused(), d->BirthdayEdit);
+        d->hide();
+    }
+
     void viewerPathIsTypedBrowsedAndSaved()
     {
         FolderFixture folder;
@@ -111,6 +160,12 @@ private slots:
         Settings& s = t.program.state.settings;
         QCOMPARE(d->size(), QSize(425, 66));
         QCOMPARE(d->EditEdit->text(), QStringLiteral("/usr/bin/old viewer"));
+        // The box has a caption the eye reads, as the screen reader reads its name.
+        QLabel* caption = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == d->EditEdit) caption = l;
+        QVERIFY(caption && !caption->isHidden());
+        QCOMPARE(caption->text(), Qu("閲覧用エディタ(&E):"));
 
         d->show();
         d->EditEdit->setText(Qu("/opt/表示ソフト/view"));

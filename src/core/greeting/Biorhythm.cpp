@@ -20,13 +20,26 @@ const std::array<BioCycle, 3>& BiorhythmCycles()
     return cycles;
 }
 
+std::optional<std::chrono::year_month_day> BirthDate(std::string_view birthday, std::chrono::year_month_day today)
+{
+    using namespace std::chrono;
+    // The first two characters are the year's last two digits; a four-digit
+    // year therefore reads as no date at all, as it always has. Unlike a
+    // stored date, the typed month and day may have one digit ("96/8/5").
+    const auto yy = ReadDigits(Columns(birthday, 1, 2), 2, 2);
+    if (!yy || Column(birthday, 3) != '/') return std::nullopt;
+    const int thisYear = int(today.year());
+    int year = thisYear - thisYear % 100 + *yy;
+    if (year > thisYear) year -= 100;
+    // Read in that year first, so a month or a day that no year has is no date.
+    auto birth = ReadDate(std::to_string(year) + std::string(birthday.substr(2)));
+    if (birth && sys_days{*birth} > sys_days{today}) birth = ReadDate(std::to_string(year - 100) + std::string(birthday.substr(2)));
+    return birth;
+}
+
 int BiorhythmPhase(int period, std::string_view birthday, std::chrono::year_month_day today)
 {
-    // The birthday's first two characters decide the century; a four-digit
-    // year therefore widens to no date at all, as it always has. Unlike a
-    // stored date, the typed month and day may have one digit ("96/8/5").
-    const auto century = ReadDigits(Columns(birthday, 1, 2), 2, 2);
-    const auto birth = century ? ReadDate((FullYear(*century) < 2000 ? "19" : "20") + std::string(birthday)) : std::nullopt;
+    const auto birth = BirthDate(birthday, today);
     if (!birth) return -1;
     const int x = int((std::chrono::sys_days{today} - std::chrono::sys_days{*birth}).count());
     if (x < 0) return -1;

@@ -3,6 +3,7 @@
 // the day within the cycle and the face that shows it.
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,15 @@ struct BioCycle {
 // Physical (23 days), emotional (28) and intellectual (33), in that order.
 const std::array<BioCycle, 3>& BiorhythmCycles();
 
+// The day a typed birthday ("YY/MM/DD", one-digit months and days allowed)
+// stands for. A birthday lies in the past, so its two-digit year is the
+// latest year ending in those digits that puts the day on or before today:
+// on 2026-05-08, 85 is 1985, 05 is 2005 and 26/12/01 is 1926. Nothing when
+// the text is no day of that form (a four-digit year included).
+std::optional<std::chrono::year_month_day> BirthDate(std::string_view birthday, std::chrono::year_month_day today);
+
 // The day within the current cycle of `period` days: 0 on the birth date,
-// otherwise 1..period. -1 when the birthday ("YY/MM/DD", years widened by the
-// stored-date rule, one-digit months and days allowed) gives no date, or a
-// date after today: no phase exists before birth.
+// otherwise 1..period. -1 when the birthday gives no date (BirthDate).
 int BiorhythmPhase(int period, std::string_view birthday, std::chrono::year_month_day today);
 
 // The face for day n of a cycle (n as BiorhythmPhase returns it).

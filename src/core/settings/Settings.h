@@ -69,7 +69,7 @@ struct Settings {
     std::uint32_t FNTCOLR = 0;                // 00BBGGRR; 0 is clBlack
     int FNTSTYL = 0;                          // kFont* bits
 
-    bool HOLIDAY = false;  // show the national holidays as the law has them today
+    bool HOLIDAY = true;   // the national holidays as the law has them, in place of the table's rows of 1999-2005
     bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
 
     bool operator==(const Settings&) const = default;

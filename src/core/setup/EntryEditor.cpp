@@ -294,6 +294,23 @@ bool EntryEditor::PartsFit() const
     }
 }
 
+Focus EntryEditor::PartToMend() const
+{
+    const char kind = KindPart.size() == 2 && KindPart[0] == ' ' ? KindPart[1] : '\0';
+    if (kind < '1' || kind > '6') return Focus::Kind;
+    const bool dated = kind == '1' || kind == '6';
+    if (dated && !IsTwoDigits(YearPart)) return Focus::Year;
+    if ((dated || kind == '2') && !IsTwoDigits(MonthPart)) return Focus::Month;
+    if ((dated || kind == '2' || kind == '3') && !IsTwoDigits(DayPart)) return Focus::Day;
+    if (kind == '4' && !(DayPart.size() == 2 && DayPart[0] == 'W' && IsWeekdayDigit(DayPart[1]))) return Focus::Weekday;
+    if (kind == '5') {
+        if (DayPart.empty() || kNthLetters.find(DayPart[0]) == std::string_view::npos) return Focus::Nth;
+        if (DayPart.size() != 2 || !IsWeekdayDigit(DayPart[1])) return Focus::Weekday;
+    }
+    if (!IsTwoDigits(LeadPart)) return Focus::Lead;
+    return Focus::Input;
+}
+
 std::optional<std::string> EntryEditor::TextMessage() const
 {
     switch (textProblem) {

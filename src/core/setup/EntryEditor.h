@@ -17,8 +17,10 @@ enum class KindButton { Standard, EveryYear, EveryMonth, NthWeekday, EveryWeek }
 // The four small number boxes.
 enum class NumberBox { Year, Month, Day, Lead };
 
-// Where the editor wants the keyboard focus next.
-enum class Focus { Year, Month, Day, Lead, Input, List };
+// Where the editor wants the keyboard focus next: a box, the text box, the
+// list, or (to mend a refused entry) the kind row, the n-th row, the weekday
+// row or the period's start date.
+enum class Focus { Year, Month, Day, Lead, Input, List, Kind, Nth, Weekday, PeriodStart };
 
 // Why the text box cannot become a line's text as it is.
 enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8, InvalidCp932Bytes };
@@ -107,6 +109,9 @@ struct EntryEditor {
     // characters each, a known kind, "@@" where the kind repeats, and for the
     // weekday kinds a tag of "W" or "A"-"F" followed by a weekday digit.
     bool PartsFit() const;
+    // Where the first part that keeps PartsFit false is entered, in the
+    // page's reading order: the kind row, a box, a row of buttons, the text.
+    Focus PartToMend() const;
     // The message that refuses the text box as it is (CP932), when it must be refused.
     std::optional<std::string> TextMessage() const;
 

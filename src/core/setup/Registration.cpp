@@ -1,5 +1,6 @@
 #include "core/setup/Registration.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/common/Bytes.h"
@@ -66,7 +67,12 @@ std::optional<size_t> LoadedIndex(EntryEditor& editor, const ScheduleList& list,
     const size_t at = list.IndexOfFirst(l.line);
     if (at != ScheduleList::npos) return at;
     dialogs.Inform(Sj("読み込んだ予定はリストにもうありません．もう一度選んでください"));
-    editor.CancelInput();
+    // What the user typed stays, to be added anew; nothing is loaded any more.
+    editor.loaded.reset();
+    editor.selection.reset();
+    editor.editEnabled = editor.delEnabled = editor.hideEnabled = false;
+    editor.regEnabled = true;
+    editor.focusRequest = Focus::List;
     return std::nullopt;
 }
 
@@ -82,6 +88,8 @@ EditResult ReplaceLine(EntryEditor& editor, AppState& state, Dialogs& dialogs, s
         return result;
     }
     editor.CancelInput();
+    // Highlighted, not loaded, as an added line is: the keys go on from it.
+    editor.selection = at;
     return result;
 }
 
@@ -101,24 +109,20 @@ bool DatesAsLoaded(const EntryEditor& editor)
 // Shows the message and returns false when one refuses it.
 bool EditorLineFits(EntryEditor& editor, Dialogs& dialogs)
 {
-    if (auto m = editor.TextMessage()) {
-        // The rest of the entry is kept, so only the text needs mending.
-        dialogs.Inform(*m);
+    // A refused entry stays in the editor as the user entered it, with the
+    // focus where it needs mending, so nothing has to be typed again.
+    const auto refuse = [&editor, &dialogs](const std::string& message, Focus mend) {
+        dialogs.Inform(message);
+        editor.focusRequest = mend;
         return false;
-    }
-    if (editor.BodyPart.size() > kMaxTextLength) {
-        // The views show no more of a text than this; a longer one is refused
-        // alike by every button, and never cut short behind the user's back.
-        dialogs.Inform(TooLongMessage(editor.BodyPart.size()));
-        return false;
-    }
-    const std::optional<std::string> message =
-        !editor.PartsFit() ? std::optional(UnfitMessage()) : DatesAsLoaded(editor) ? std::nullopt : DateMessage(editor);
-    if (message) {
-        dialogs.Inform(*message);
-        editor.CancelInput();
-        return false;
-    }
+    };
+    if (auto m = editor.TextMessage()) return refuse(*m, Focus::Input);
+    // The views show no more of a text than this; a longer one is refused
+    // alike by every button, and never cut short behind the user's back.
+    if (editor.BodyPart.size() > kMaxTextLength) return refuse(TooLongMessage(editor.BodyPart.size()), Focus::Input);
+    if (!editor.PartsFit()) return refuse(UnfitMessage(), editor.PartToMend());
+    if (DatesAsLoaded(editor)) return true;
+    if (auto refusal = DateRefusal(editor)) return refuse(refusal->message, refusal->mend);
     return true;
 }
 
@@ -138,21 +142,23 @@ bool HasHiddenLines(const ScheduleList& list)
     return false;
 }
 
-std::optional<std::string> DateMessage(const EntryEditor& editor)
+std::optional<Refusal> DateRefusal(const EntryEditor& editor)
 {
     using namespace std::chrono;
     const char kind = editor.KindPart.size() == 2 ? editor.KindPart[1] : '\0';
+    // The boxes take months 1-12 and days 1-31 only, so a day that does not exist is the day's fault.
     std::optional<year_month_day> end;
     if (kind == '1' || kind == '6') {
         end = ReadStoredDate(editor.YearPart + "/" + editor.MonthPart + "/" + editor.DayPart);
-        if (!end) return BadDateMessage();
+        if (!end) return Refusal{BadDateMessage(), Focus::Day};
     }
     if (kind == '2') {
         // The day must exist in a common year, so 29 February is refused.
         static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         const auto month = ReadNumber(editor.MonthPart);
         const auto day = ReadNumber(editor.DayPart);
-        if (!month || !day || *month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1]) return BadDateMessage();
+        if (!month || *month < 1 || *month > 12) return Refusal{BadDateMessage(), Focus::Month};
+        if (!day || *day < 1 || *day > kDays[*month - 1]) return Refusal{BadDateMessage(), Focus::Day};
     }
     if (kind == '6') {
         // The start date goes into the line as typed: eight single-byte characters, "/" between.
@@ -160,8 +166,9 @@ std::optional<std::string> DateMessage(const EntryEditor& editor)
         bool plain = s.size() == 8 && s[2] == '/' && s[5] == '/';
         for (unsigned char c : s) plain = plain && c >= 0x20 && c < 0x7F;
         const auto start = plain ? ReadStoredDate(s) : std::nullopt;
-        if (!start) return BadDateMessage();
-        if (sys_days(*end) <= sys_days(*start)) return Sj("予定期間の開始日が終了日を越えていますので登録できません");
+        if (!start) return Refusal{BadDateMessage(), Focus::PeriodStart};
+        if (sys_days(*end) <= sys_days(*start))
+            return Refusal{Sj("予定期間の開始日が終了日を越えていますので登録できません"), Focus::PeriodStart};
     }
     return std::nullopt;
 }
@@ -321,6 +328,9 @@ EditResult DeleteEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs)
         return result;
     }
     editor.CancelInput();
+    // The highlight stays where the line was (on the new last line after the
+    // last one), so the keys go on from there.
+    if (!state.schedule.empty()) editor.selection = std::min(*at, state.schedule.size() - 1);
     if (!HasHiddenLines(state.schedule)) {
         state.hiddenBlinkOn = false;
         result.blink = Blink::Off;

@@ -35,14 +35,21 @@ struct EditResult {
 // True when some line has "*" in column 9.
 bool HasHiddenLines(const ScheduleList& list);
 
-// The date checks of adding, on the editor's parts: the message (CP932)
-// that refuses them, or nothing when they pass.
-std::optional<std::string> DateMessage(const EntryEditor& editor);
+// Why an entry is refused: the message (CP932) and the control to mend it in.
+struct Refusal {
+    std::string message;
+    Focus mend;
+};
+
+// The date checks of adding, on the editor's parts: what refuses them, or
+// nothing when they pass.
+std::optional<Refusal> DateRefusal(const EntryEditor& editor);
 
 // Every operation that changes the store saves it at once. When the save
 // fails, the store is put back as the file holds it, the error is shown and
-// the editor keeps what the user entered, to be tried again. A saved change
-// is recorded in the store's undo history.
+// the editor keeps what the user entered, to be tried again; so it does when
+// a check refuses the entry, with the focus on the part to mend. A saved
+// change is recorded in the store's undo history.
 
 // "追加": stores the editor's line at its sorted place and highlights it.
 EditResult AddEntry(EntryEditor& editor, AppState& state, Dialogs& dialogs);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/Sjis.h"
+#include "core/greeting/Biorhythm.h"
 #include "core/settings/ProfileFile.h"
 #include "core/settings/Settings.h"
 #include "ui/shell/CloseQuestion.h"
@@ -68,10 +69,13 @@ TBirthDayForm::TBirthDayForm(Program& program) : QDialog(nullptr), program_(prog
         const std::string utf8 = text.toStdString();
         program_.state.settings.BRTHDAY = EncodeCp932(utf8).value_or(Sj(utf8));
     });
+    // Enter in the box saves, as "設定保存" does.
+    connect(BirthdayEdit, &QLineEdit::returnPressed, this, &TBirthDayForm::OkSpeedButtonClick);
     connect(OkSpeedButton, &QPushButton::clicked, this, &TBirthDayForm::OkSpeedButtonClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TBirthDayForm::SpeedButton1Click);
     GrowToContents(this);
     PressFocusedButtonWithEnter(this);
+    StartFocusAt(this, BirthdayEdit);
 }
 
 void TBirthDayForm::showEvent(QShowEvent* e)
@@ -90,6 +94,15 @@ void TBirthDayForm::FormActivate()
 
 bool TBirthDayForm::WriteBirthdayKey()
 {
+    // What is saved is the birthday the marks and the birthday line are read
+    // from: a text that is no day is said so, and left in the box to mend.
+    const Settings& settings = program_.state.settings;
+    if (!settings.BRTHDAY.empty() && !BirthDate(settings.BRTHDAY, program_.state.today.date)) {
+        program_.dialogs.Inform(Sj("入力された誕生日は日付になっていません．年を２桁にして 96/08/05 のような形式で入力してください"));
+        BirthdayEdit->setFocus();
+        BirthdayEdit->selectAll();
+        return false;
+    }
     const auto error = WriteBirthday(program_.state.paths.ini, program_.state.settings);
     if (error) program_.dialogs.Inform(SaveFailureText(Sj("誕生日の保存でエラーが発生しました"), *error));
     return !error;

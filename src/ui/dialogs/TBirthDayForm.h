@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // Writes BRTHDAY; false (after saying so) when the file could not be written.
+    // Writes BRTHDAY; false (after saying so) when it is no date or the file could not be written.
     bool WriteBirthdayKey();
     // Writes, then closes the dialog; false, with the dialog left open, when the write failed.
     bool SaveBirthday();

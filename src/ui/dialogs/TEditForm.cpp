@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QTimer>
@@ -58,11 +59,15 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     layout->setVerticalSpacing(4);
     EditEdit = new QLineEdit(this);
     EditEdit->setAccessibleName(Qu("閲覧用エディタのパス"));
+    // The box's caption, so the eye is told what the path is for as a screen reader is.
+    auto* pathLabel = new QLabel(Qu("閲覧用エディタ(&E):"), this);
+    pathLabel->setBuddy(EditEdit);
     EditButton = new QPushButton(Qu("参照(&B)"), this);
     SaveButton = new QPushButton(Qu("設定登録(&R)"), this);
     CansButton = new QPushButton(Qu("閉じる(&C)"), this);
     for (auto* b : {EditButton, SaveButton, CansButton}) b->setAutoDefault(false);
-    layout->addWidget(EditEdit, 0, 0, 1, 4);
+    layout->addWidget(pathLabel, 0, 0);
+    layout->addWidget(EditEdit, 0, 1, 1, 3);
     layout->addWidget(EditButton, 1, 0);
     layout->setColumnStretch(1, 1);
     layout->addWidget(SaveButton, 1, 2);
@@ -79,6 +84,7 @@ TEditForm::TEditForm(Program& program) : QDialog(nullptr), chooseProgram(ChooseP
     connect(CansButton, &QPushButton::clicked, this, &TEditForm::CansButtonClick);
     GrowToContents(this);
     PressFocusedButtonWithEnter(this);
+    StartFocusAt(this, EditEdit);
     FormCreate();
 }
 

@@ -62,6 +62,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     HideListBox->installEventFilter(this);
     ChooseLineWithFirstKey(HideListBox);
     PressFocusedButtonWithEnter(this);
+    StartFocusAt(this, HideListBox);
 
     setFixedSize(500, 300);
     GrowToContents(this);
@@ -71,8 +72,10 @@ void THideSchForm::SetLines(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
     model_->Reset();
-    // Each opening starts in the list, with no line chosen yet.
-    HideListBox->setFocus();
+    // Each opening starts in the list with its first line chosen, so the jump
+    // always has a line to go to, also by the keyboard alone.
+    if (!lines_.empty())
+        HideListBox->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
     PlaceWindow(this, kNoPosition, kNoPosition);
 }
 

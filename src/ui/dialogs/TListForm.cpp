@@ -13,11 +13,12 @@
 namespace quendaris {
 namespace {
 
-QToolButton* FlatButton(const QString& text, QWidget* parent)
+QToolButton* ChoiceButton(const QString& text, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setText(text);
-    b->setAutoRaise(true);
+    // A raised face at all times: a flat one reads as plain text until the focus reaches it.
+    b->setAutoRaise(false);
     b->setFocusPolicy(Qt::TabFocus);  // Tab reaches it; a click leaves the focus where it was
     FrameWhenFocused(b);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -53,9 +54,9 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    DelSpeedButton = FlatButton(Qu("削除して終了する"), this);
-    NoSpeedButton = FlatButton(Qu("削除しないで終了する"), this);
-    CansSpeedButton = FlatButton(Qu("プログラムに戻る"), this);
+    DelSpeedButton = ChoiceButton(Qu("削除して終了する"), this);
+    NoSpeedButton = ChoiceButton(Qu("削除しないで終了する"), this);
+    CansSpeedButton = ChoiceButton(Qu("プログラムに戻る"), this);
     for (auto* b : {DelSpeedButton, NoSpeedButton, CansSpeedButton}) buttons->addWidget(b);
     layout->addLayout(buttons);
 
@@ -64,6 +65,9 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     connect(CansSpeedButton, &QToolButton::clicked, this, &TListForm::CansSpeedButtonClick);
     // Enter presses only the button with the focus: none is a default, so Enter in the list deletes nothing.
     PressFocusedButtonWithEnter(this);
+    // Every question starts in the list, however the last one was answered, so
+    // Tab, Tab, Enter always means "削除しないで終了する" and never a delete.
+    StartFocusAt(this, LastListBox);
 
     setFixedSize(480, 300);
     GrowToContents(this);

@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/settings/Settings.h"
 #include "core/setup/HistoryViewer.h"
+#include "ui/shell/Accessibility.h"
+#include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/LinesModel.h"
@@ -32,8 +35,14 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     FilterEdit = new QLineEdit(this);
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
     FilterEdit->setPlaceholderText(Qu("予定の文や日付の一部（英字は大文字小文字を区別しません）"));
+    KeepPlaceholderReadable(FilterEdit);
     FilterEdit->setAccessibleName(Qu("絞り込み"));
     FilterEdit->setClearButtonEnabled(true);
+    // Qt's clear button has no words of its own for a screen reader.
+    for (auto* clear : FilterEdit->findChildren<QToolButton*>()) {
+        clear->setAccessibleName(Qu("絞り込みを消す"));
+        clear->setToolTip(Qu("絞り込みを消す"));
+    }
     FilterLabel->setBuddy(FilterEdit);
     filterRow->addWidget(FilterLabel);
     filterRow->addWidget(FilterEdit, 1);
@@ -48,7 +57,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     ListLabel->setBuddy(RestoreListBox);
     layout->addWidget(RestoreListBox, 1);
 
-    StatusLabel = new QLabel(this);
+    StatusLabel = new StatusLine(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     StatusLabel->setWordWrap(true);
     StatusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -145,9 +154,8 @@ void TRestoreForm::RestoreButtonClick()
     const EditResult result = RestoreEntry(program_.state, program_.dialogs, history_.entries[shown_[size_t(row)]].line);
     program_.ShowStoreChange(result);
     // The message box has said why a line was refused; a restore is told here, and the dialog stays for the next.
-    StatusLabel->setText(result.change == ListChange::Inserted
-                             ? Qu("予定に戻しました：") + Qs(program_.state.schedule[result.row])
-                             : QString());
+    StatusLabel->Tell(result.change == ListChange::Inserted ? Qu("予定に戻しました：") + Qs(program_.state.schedule[result.row])
+                                                              : QString());
 }
 
 void TRestoreForm::CloseButtonClick() { close(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/setup/Restore.h"
+#include "ui/shell/Accessibility.h"
 
 namespace quendaris {
 
@@ -38,7 +39,7 @@ public:
     QLineEdit* FilterEdit;
     QLabel* ListLabel;
     QListView* RestoreListBox;
-    QLabel* StatusLabel;
+    StatusLine* StatusLabel;  // why the list is empty, or what a restore did (announced)
     QPushButton* RestoreButton;
     QPushButton* CloseButton;
 

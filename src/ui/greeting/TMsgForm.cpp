@@ -1,6 +1,7 @@
 #include "ui/greeting/TMsgForm.h"
 
 #include <QPainter>
+#include <QTextLayout>
 #include <QSvgRenderer>
 
 #include "core/greeting/Greeting.h"
@@ -29,15 +30,23 @@ QPixmap Mark(const char* resource)
     return QPixmap::fromImage(image);
 }
 
-// The label breaks lines between any two Japanese characters, full-width
-// digits included; a word joiner keeps a count such as １２ on one line.
-QString KeepNumbersWhole(QString text)
-{
-    auto isDigit = [](QChar c) { return c >= QChar(0xFF10) && c <= QChar(0xFF19); };
-    for (qsizetype i = text.size() - 1; i > 0; --i)
-        if (isDigit(text[i]) && isDigit(text[i - 1])) text.insert(i, QChar(0x2060));
-    return text;
-}
+bool IsFullWidthDigit(QChar c) { return c >= QChar(0xFF10) && c <= QChar(0xFF19); }
+
+// The greeting's label: its text as given, drawn by LayOutGreeting.
+class GreetingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QTextLayout layout(text(), font());
+        LayOutGreeting(layout, contentsRect().width());
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        layout.draw(&p, contentsRect().topLeft());
+    }
+};
 
 QFont Face(const char* family, int pixels, bool bold)
 {
@@ -81,6 +90,29 @@ MarkWords WordsFor(BioMark mark)
 
 }  // namespace
 
+void LayOutGreeting(QTextLayout& layout, int width)
+{
+    const QString text = layout.text();
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        // A line that would end inside a run of digits ends before the run instead.
+        const int start = line.textStart();
+        int end = start + line.textLength();
+        if (end < text.size() && IsFullWidthDigit(text[end - 1]) && IsFullWidthDigit(text[end])) {
+            while (end > start && IsFullWidthDigit(text[end - 1])) --end;
+            if (end > start) line.setNumColumns(end - start);
+        }
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
 TMsgForm::TMsgForm(Program& program) : QDialog(nullptr), program_(program)
 {
     setObjectName(QStringLiteral("MsgForm"));
@@ -108,7 +140,8 @@ void TMsgForm::BuildLayout()
     aqua.setColor(QPalette::Window, QColor(0, 255, 255));
     BackPanel->setPalette(aqua);
 
-    MsgLabel = new QLabel(BackPanel);
+    MsgLabel = new GreetingLabel(BackPanel);
+    MsgLabel->setTextFormat(Qt::PlainText);
     MsgLabel->setObjectName(QStringLiteral("MsgLabel"));
     MsgLabel->setGeometry(10, 8, 303, 49);
     MsgLabel->setWordWrap(true);
@@ -213,7 +246,7 @@ void TMsgForm::ShowText(const std::optional<std::string>& text)
     program_.showModal(*this);
 }
 
-void TMsgForm::SetGreetingText(const std::string& text) { MsgLabel->setText(KeepNumbersWhole(Qs(text))); }
+void TMsgForm::SetGreetingText(const std::string& text) { MsgLabel->setText(Qs(text)); }
 
 void TMsgForm::ShowFriendlyGreeting() { ShowGreeting(0); }
 void TMsgForm::ShowNormalGreeting() { ShowGreeting(1); }

@@ -12,9 +12,17 @@
 
 #include "core/greeting/Biorhythm.h"
 
+class QTextLayout;
+
 namespace quendaris {
 
 class Program;
+
+// Lays the greeting out as the message window draws it: wrapped at `width`
+// where the text allows a break, but never between two full-width digits,
+// so a count such as １２ stays whole on one line. The text itself is left
+// as it is, so a screen reader is given the greeting's very words.
+void LayOutGreeting(QTextLayout& layout, int width);
 
 class TMsgForm : public QDialog {
     Q_OBJECT

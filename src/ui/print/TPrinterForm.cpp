@@ -84,6 +84,8 @@ TPrinterForm::TPrinterForm(Program& program) : QDialog(nullptr), program_(progra
     connect(CloseButton, &QPushButton::clicked, this, &TPrinterForm::CloseButtonClick);
     GrowToContents(this);
     PressFocusedButtonWithEnter(this);
+    // Opened again after it was closed, it starts at its first bar, not on the button that closed it.
+    StartFocusAt(this, UpSpcScrollBar);
 }
 
 void TPrinterForm::Open()

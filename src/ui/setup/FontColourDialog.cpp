@@ -1,9 +1,12 @@
 #include "ui/setup/FontColourDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -27,6 +30,19 @@ QIcon Swatch(std::uint32_t colour)
     return QIcon(pm);
 }
 
+// Qt's chooser lays out its family, style and size choosers in that order,
+// each a box above a list, with a label pointing at one of them.
+void HideStyleChooser(QFontDialog* chooser)
+{
+    const QList<QListView*> lists = chooser->findChildren<QListView*>();
+    const QList<QLineEdit*> boxes = chooser->findChildren<QLineEdit*>();
+    if (lists.size() < 3 || boxes.size() < 3) return;
+    QWidget* const style[] = {lists[1], boxes[1]};
+    for (QWidget* w : style) w->hide();
+    for (QLabel* label : chooser->findChildren<QLabel*>())
+        if (label->buddy() == lists[1] || label->buddy() == boxes[1]) label->hide();
+}
+
 }  // namespace
 
 FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) : QDialog(parent), initial_(current)
@@ -46,6 +62,10 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     layout->addWidget(FontPart);
 
     QFont font(InstalledFace(current.face));
+    // By the name the dialog's own list gives the face the main list uses (a
+    // Japanese desktop lists IPAPGothic as "IPA Pゴシック"); a name the list
+    // lacks would open the dialog on "Sans Serif".
+    font.setFamily(QFontInfo(font).family());
     if (current.size > 0) font.setPointSize(current.size);
     font.setBold(current.style & kFontBold);
     font.setItalic(current.style & kFontItalic);
@@ -55,6 +75,12 @@ FontColourDialog::FontColourDialog(const FontChoice& current, QWidget* parent) :
     initialFamily_ = FontPart->currentFont().family();
     last_ = FontPart->currentFont();
     NameListsByTheirLabels(FontPart);  // Qt's chooser leaves its lists unnamed
+    // The sample shows what the list shows: Japanese as well as Latin letters.
+    if (auto* sample = FontPart->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(Qu("AaBbYyZz あア亜 予定１２"));
+    // Qt's style list names a face's own styles in English and offers what the
+    // two boxes below already do (bold, 斜体 a second time): the boxes stay, it goes.
+    HideStyleChooser(FontPart);
 
     auto* extras = new QHBoxLayout;
     BoldCheckBox = new QCheckBox(Qu("太字(&B)"), this);

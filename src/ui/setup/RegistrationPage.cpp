@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QShortcutEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -104,7 +103,8 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCY->setToolTip(Qu("月日を指定する予定"));
     SpeedButtonCM = SpeedButton("循環「月」(&M)", TabSheet1, true);
     SpeedButtonCM->setToolTip(Qu("日だけを指定する予定"));
-    SpeedButtonCS = SpeedButton("循環「指」(&C)", TabSheet1, true);
+    // Alt+C belongs to 閉じる(&C) of the same page; one letter leads to one control.
+    SpeedButtonCS = SpeedButton("循環「指」(&N)", TabSheet1, true);
     SpeedButtonCS->setToolTip(Qu("曜日を回数指定する予定"));
     SpeedButtonCW = SpeedButton("循環「週」(&W)", TabSheet1, true);
     SpeedButtonCW->setToolTip(Qu("曜日だけを指定する予定"));
@@ -352,15 +352,6 @@ void TSetUpForm::ConnectRegistrationPage()
             }
             return false;
         }
-        // The page's captions give Alt+C to both 循環「指」(&C) and 閉じる(&C). Qt
-        // then clicks neither; the kind button takes it, as the first of the two,
-        // so the n-th weekday kind stays reachable from the keyboard (the window
-        // also closes with Esc and its title bar).
-        if ((watched == SpeedButtonCS || watched == CloseSpeedButton) && e->type() == QEvent::Shortcut &&
-            static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
-            if (SpeedButtonCS->isEnabled() && SpeedButtonCS->isVisible()) SpeedButtonCS->click();
-            return true;
-        }
         // A mouse press in a box selects its whole text.
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (edit && e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -374,8 +365,6 @@ void TSetUpForm::ConnectRegistrationPage()
     SchdListBox->viewport()->installEventFilter(hook);
     SchdListBox->installEventFilter(hook);
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
-    SpeedButtonCS->installEventFilter(hook);
-    CloseSpeedButton->installEventFilter(hook);
 }
 
 void TSetUpForm::ListReleased(int row)
@@ -451,11 +440,11 @@ void TSetUpForm::ShowEditor()
     }
 
     if (e.focusRequest) {
-        QWidget* const targets[] = {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit, SchdListBox};
-        QWidget* const target = targets[int(*e.focusRequest)];
+        QWidget* const target = FocusTarget(*e.focusRequest);
         target->setFocus();
-        // A number box reached by Enter or a kind button is typed over, not appended to.
-        if (auto* box = qobject_cast<QLineEdit*>(target); box && target != InputEdit) box->selectAll();
+        // A number box reached by Enter, a kind button or a refusal is typed over, not appended to.
+        if (auto* box = qobject_cast<QLineEdit*>(target); box && target != InputEdit && target != MaskEditPeriod) box->selectAll();
+        if (target == MaskEditPeriod) MaskEditPeriod->setCursorPosition(0);
         editor_.focusRequest.reset();
     }
     if (e.selectInputText) {
@@ -466,6 +455,30 @@ void TSetUpForm::ShowEditor()
     SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
     SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
+}
+
+QWidget* TSetUpForm::FocusTarget(Focus focus) const
+{
+    // A row is entered at its chosen button, else at its first.
+    const auto rowEntry = [](auto& buttons) -> QWidget* {
+        for (QToolButton* b : buttons)
+            if (b->isChecked()) return b;
+        return buttons.front();
+    };
+    const std::array kinds{SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW};
+    switch (focus) {
+    case Focus::Year: return YearEdit;
+    case Focus::Month: return MonthEdit;
+    case Focus::Day: return DayEdit;
+    case Focus::Lead: return PreEdit;
+    case Focus::Input: return InputEdit;
+    case Focus::List: return SchdListBox;
+    case Focus::Kind: return rowEntry(kinds);
+    case Focus::Nth: return rowEntry(SelSpeedButtons);
+    case Focus::Weekday: return rowEntry(SpeedButtonWeeks);
+    case Focus::PeriodStart: return MaskEditPeriod;
+    }
+    return SchdListBox;
 }
 
 void TSetUpForm::ApplyEdit(const EditResult& result)

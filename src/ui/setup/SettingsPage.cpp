@@ -199,17 +199,22 @@ void TSetUpForm::BuildSettingsPage()
     right->addWidget(FolderEdit);
     right->addStretch(1);
 
-    connect(FontButton, &QPushButton::clicked, this, &TSetUpForm::FontButtonClick);
+    // A dialog or message opened here hands the keyboard back to its button
+    // when it closes (not to a check box, where the next Space would change a setting).
+    const auto opens = [this](QAbstractButton* button, void (TSetUpForm::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, button, handler] { OpenFrom(button, [this, handler] { (this->*handler)(); }); });
+    };
+    opens(FontButton, &TSetUpForm::FontButtonClick);
     connect(PrinterButton, &QPushButton::clicked, this, &TSetUpForm::PrinterButtonClick);
-    connect(SaveSpeedButton, &QPushButton::clicked, this, &TSetUpForm::SaveSpeedButtonClick);
+    opens(SaveSpeedButton, &TSetUpForm::SaveSpeedButtonClick);
     // The same close as the first page's: the editor is cleared before the question.
     connect(SetCloseSpeedButton, &QPushButton::clicked, this, &TSetUpForm::CloseSpeedButtonClick);
-    connect(BirthButton, &QPushButton::clicked, this, &TSetUpForm::BirthButtonClick);
-    connect(HisButton, &QPushButton::clicked, this, &TSetUpForm::HisButtonClick);
+    opens(BirthButton, &TSetUpForm::BirthButtonClick);
+    opens(HisButton, &TSetUpForm::HisButtonClick);
     // "過去データの閲覧" reacts to the right mouse button (or the context-menu key) as well as to a click.
-    OnRightClick(HisButton, [this] { HisButtonMouseDown(); });
-    connect(RestoreButton, &QPushButton::clicked, this, &TSetUpForm::RestoreButtonClick);
-    connect(AboutSpeedButton, &QToolButton::clicked, this, &TSetUpForm::AboutSpeedButtonClick);
+    OnRightClick(HisButton, [this] { OpenFrom(HisButton, [this] { HisButtonMouseDown(); }); });
+    opens(RestoreButton, &TSetUpForm::RestoreButtonClick);
+    opens(AboutSpeedButton, &TSetUpForm::AboutSpeedButtonClick);
 }
 
 void TSetUpForm::FontButtonClick()

@@ -124,7 +124,12 @@ void TSetUpForm::FollowStoreReload() { FollowReload(editor_, program_.state.sche
 
 void TSetUpForm::ShowPage(int page)
 {
+    const bool opening = !isVisible() || PageControl1->currentIndex() != page;
     PageControl1->setCurrentIndex(page);
+    // Each opening starts at the same place of its page, not wherever the
+    // focus was left: the list of entries, or the settings page's tab, where
+    // Space and Enter change nothing.
+    if (opening) (page == 0 ? static_cast<QWidget*>(SchdListBox) : PageControl1->tabBar())->setFocus(Qt::OtherFocusReason);
     show();
     raise();
     activateWindow();

@@ -185,6 +185,7 @@ private:
     void ShowPictures();
     void ConnectRegistrationPage();
     void ShowEditor();  // shows the editor's state in the first page's controls
+    QWidget* FocusTarget(Focus focus) const;
     void ApplyEdit(const EditResult& result);
     void PlacePeriodPanel();
     void ListReleased(int row);

@@ -67,6 +67,17 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A status line as a listener meets it: a notification named by its text.
+class StatusLineAccessible : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(StatusLine* line) : QAccessibleWidget(line, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) return static_cast<StatusLine*>(object())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* Answer(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -76,6 +87,7 @@ QAccessibleInterface* Answer(const QString& className, QObject* object)
     if (className != QLatin1String(type->className())) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (type == &NamedComboBox::staticMetaObject) return new NamedComboAccessible(static_cast<QComboBox*>(widget));
+    if (type == &StatusLine::staticMetaObject) return new StatusLineAccessible(static_cast<StatusLine*>(widget));
     // The main and setup windows are plain widgets, which Qt reads as a mere
     // area ("filler"): a screen reader would not announce them as windows.
     if (widget->isWindow() && type->superClass() == &QWidget::staticMetaObject) return new QAccessibleWidget(widget, QAccessible::Window);
@@ -104,6 +116,25 @@ NamedComboBox::NamedComboBox(const QString& accessibleName, QWidget* parent) : Q
 {
     InstallAccessibility();
     setAccessibleName(accessibleName);
+}
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
+{
+    InstallAccessibility();
+    setTextFormat(Qt::PlainText);
+}
+
+void StatusLine::Tell(const QString& text)
+{
+    setText(text);
+    if (text.isEmpty()) return;
+    // A notification coming into view is what a screen reader speaks at once.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&hidden);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void NameListsByTheirLabels(QWidget* dialog)

@@ -4,6 +4,7 @@
 // plain top-level widgets read as windows, the lists of Qt's font chooser
 // named by their labels.
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
 
 class QWidget;
@@ -21,6 +22,18 @@ class NamedComboBox : public QComboBox {
     Q_OBJECT
 public:
     NamedComboBox(const QString& accessibleName, QWidget* parent);
+};
+
+// A line of a window that tells the result of what the user just did
+// ("予定に戻しました：…"). Drawn like a label, and read by a screen reader as a
+// notification each time it is given a new text, so the listener hears the
+// result without going looking for it.
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent);
+    // Shows the text; a text that is not empty is announced.
+    void Tell(const QString& text);
 };
 
 // Names each list of `dialog` that a label points at after that label, and

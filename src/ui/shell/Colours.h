@@ -25,9 +25,11 @@ inline const QColor kYellow(0xFF, 0xFF, 0x00);
 inline const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
 
 // Text of a fixed colour on a fixed background, whatever the palette: the
-// text roles and the background roles of every group, the bevels shaded from
-// the background, and a greyed text for a disabled control. The widget fills
-// its own background, so the colour under the text is the one given.
+// text roles and the background roles of the active and inactive groups and
+// the bevels shaded from the background. The widget fills its own
+// background, so the colour under the text is the one given. A disabled
+// control takes the desktop's own disabled colours, so it looks disabled as
+// every other control does, on a light or a dark desktop.
 void FixColours(QWidget* w, const QColor& text, const QColor& background = kDesignFace);
 
 // Back to the palette's own pair (after FixColours).
@@ -36,6 +38,13 @@ void PaletteColours(QWidget* w);
 // A list whose background the design fixes: its text, its background and
 // its chosen line (white on navy, as on the original desktop).
 void FixListColours(QWidget* list, const QColor& text, const QColor& background);
+
+// The box's hint (its placeholder text) in the palette's placeholder colour
+// while that reads well over 4.5:1 on the box, else in the palest shade between the
+// box's text and its background that does: Qt's own grey reads at 3.5:1 on
+// white, and a dark desktop may hand over a hint colour meant for a light one.
+// Follows later changes of the palette.
+void KeepPlaceholderReadable(QWidget* edit);
 
 // A palette of the light desktop the design was made on: system colour names
 // used on a fixed light background are read from it.

@@ -46,6 +46,27 @@ QString FontconfigJapaneseFace(const QString& name)
     return family;
 }
 
+// Every name of the installed face called `family` ("IPAPGothic", "IPA Pゴシック"); none when no face is.
+QStringList FamilyNames(const QString& family)
+{
+    QStringList names;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray utf8 = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    // A face fontconfig put in its place is another face.
+    return names.contains(family) ? names : QStringList();
+}
+
 }  // namespace
 
 void InstallFontSubstitutions()
@@ -65,8 +86,9 @@ QString InstalledFace(const std::string& cp932Face)
 
 std::string StoredFace(const QString& family)
 {
+    // A stand-in is known by its own name or by the one the desktop's language gives it ("IPA Pゴシック").
     for (const auto& s : kStandIns)
-        if (family == QLatin1String(s.family)) return Sj(s.face);
+        if (family == QLatin1String(s.family) || FamilyNames(QString::fromLatin1(s.family)).contains(family)) return Sj(s.face);
     // A family name CP932 cannot hold is kept with "?" in place of what it lacks.
     return EncodeCp932(family.toStdString()).value_or(Sj(family.toStdString()));
 }

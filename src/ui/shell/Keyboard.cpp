@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -124,7 +125,33 @@ private:
     QColor colour_;
 };
 
+class FocusOnShow : public QObject {
+public:
+    FocusOnShow(QWidget* window, QWidget* first) : QObject(window), first_(first) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Before the window is activated, which hands the focus to the window's
+        // focus widget; a window coming back from the task bar keeps its own.
+        if (e->type() == QEvent::Show && !e->spontaneous() && first_->isEnabled()) first_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QWidget* first_;
+};
+
 }  // namespace
+
+void StartFocusAt(QWidget* window, QWidget* first) { window->installEventFilter(new FocusOnShow(window, first)); }
+
+void OpenFrom(QWidget* opener, const std::function<void()>& open)
+{
+    const QPointer<QWidget> back(opener);
+    open();
+    if (!back || !back->isVisible()) return;
+    back->window()->activateWindow();
+    back->setFocus(Qt::OtherFocusReason);
+}
 
 void FrameWhenFocused(QWidget* widget, const QColor& colour)
 {

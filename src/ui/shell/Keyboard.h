@@ -33,6 +33,16 @@ void TabToCheckedButton(QButtonGroup* group);
 // second call changes the colour.
 void FrameWhenFocused(QWidget* widget, const QColor& colour = {});
 
+// Every showing of the window starts with the focus on `first`, whatever
+// had it when the window was last closed: the same keys then always mean the
+// same thing.
+void StartFocusAt(QWidget* window, QWidget* first);
+
+// Runs `open`, which shows a dialog or a message box from `opener`, and then
+// gives the keyboard back to `opener`, whichever window the desktop made
+// active meanwhile: the next key goes where it went before the dialog.
+void OpenFrom(QWidget* opener, const std::function<void()>& open);
+
 // Tab visits these in this order; Shift+Tab goes back.
 void SetTabChain(const std::vector<QWidget*>& widgets);
 

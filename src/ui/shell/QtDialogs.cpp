@@ -11,8 +11,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("QUENDARIS32");
 
-int Show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+int Show(QMessageBox::Icon icon, QString text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
+    // The messages part their lines by a carriage return alone. The box draws
+    // it as a break, but a screen reader given it reads the lines run
+    // together: the box is given line feeds.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(icon, kTitle, text, buttons, QApplication::activeWindow());
     box.setDefaultButton(def);
     // The icon tells the kind of box; a screen reader hears it in words.
