@@ -75,10 +75,10 @@ std::string ShownText(std::string_view cp932) { return ToUtf8(EscapeControlBytes
 void PrintMessages(const std::vector<std::string>& messages, std::string_view prefix)
 {
     for (const auto& m : messages) {
-        std::string text = ToUtf8(m);
+        std::string text = m;
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
-        std::cerr << prefix << text << '\n';
+        std::cerr << prefix << ShownText(text) << '\n';
     }
 }
 

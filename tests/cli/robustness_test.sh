@@ -112,6 +112,14 @@ show_tabs
 expect "history shows control bytes escaped" 0 <<'EOF'
 1<TAB>24/05/01 00 1 \x1B]0;title\x07
 EOF
+run "$D" --date 2024-05-08 today
+expect "today shows control bytes escaped" 0 <<'EOF'
+\x1B[31mred\x1B[0m
+bell\x07tab\x09del\x7F
+EOF
+run "$D" --date 2024-05-08 print
+grep -qF '1-(  ) \x1B[31mred\x1B[0m' "$WORK/out" && ! grep -q $'\e' "$WORK/out" && ok ||
+    not_ok "print shows control bytes escaped" "$(cat -A "$WORK/out")"
 run_writing "$D" --date 2024-05-08 delete 1
 expect "a deleted line is reported escaped" 0 <<'EOF'
 24/05/08 00 1 \x1B[31mred\x1B[0m
