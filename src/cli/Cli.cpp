@@ -236,9 +236,8 @@ std::optional<int> CliContext::ReadScheduleForViews()
 
 namespace {
 
-// How long a writer waits for another command that holds the lock: enough
-// for a couple of hundred commands started at once to take their turns,
-// short enough for a script to go on.
+// How long a writer waits for one other command that holds the lock: far
+// longer than any save takes, short enough for a script to go on.
 constexpr auto kLockWait = std::chrono::seconds(10);
 // Between two looks, 20 to 60 ms by the process, so that waiters started
 // together do not all look at the same moments.
@@ -269,8 +268,11 @@ std::optional<int> CliContext::TakeWriterLock()
 {
     if (auto rc = FindFolder()) return rc;
     // The window holds the lock for its whole run: that is told at once. Any
-    // other holder (another terminal command, most often) is waited for a while.
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    // other holder (another terminal command, most often) is waited for a
+    // while, each in turn: with many commands started at once the line moves
+    // on, and only one holder that keeps the lock that long makes this give up.
+    auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    pid_t waitingFor = 0;
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
     for (int unknownAtTheEnd = 0;;) {
         if (!writerGuard->HeldElsewhere() && writerGuard->Acquired() && !folderGuard)
@@ -279,6 +281,10 @@ std::optional<int> CliContext::TakeWriterLock()
         if (!waitForFile && !(folderGuard && folderGuard->HeldElsewhere())) break;
         const LockHolder& holder = waitForFile ? writerGuard->Holder() : folderGuard->Holder();
         if (holder.IsWindow()) return Fail("the program is running; close it or use the window");
+        if (holder.pid > 0 && holder.pid != waitingFor) {
+            waitingFor = holder.pid;
+            deadline = std::chrono::steady_clock::now() + kLockWait;
+        }
         // A holder gone from the lock table has just let go: one more look, before giving up, tells.
         if (std::chrono::steady_clock::now() >= deadline && (holder.pid > 0 || ++unknownAtTheEnd > 3))
             return Fail(GaveUpText(holder, waitForFile ? writerGuard->Path() : folderGuard->HeldFolder()));

@@ -57,11 +57,21 @@ if strace -f -o /dev/null true 2>/dev/null && command -v flock >/dev/null; then
     background long-holder long slow_add "$L" 12 先に来た
     flock -o "$F" sleep 12 &
     flock_pid=$!
+    # Two holders in turn, 13 seconds in all: the program's lock for 6, the
+    # folder's for 13. Each is waited for up to 10 seconds from when it is met.
+    T=$WORK/turns
+    dat "$T" '24/05/08 00 1 歯医者'
+    mkdir -p "$WORK/rt-turns" && chmod 700 "$WORK/rt-turns"
+    flock -o "$WORK/rt-turns/QUENDARIS.lock" sleep 6 &
+    turn1_pid=$!
+    flock -o "$T" sleep 13 &
+    turn2_pid=$!
     sleep 0.5
+    background turns-waiter turns "$CLI" --dir "$T" "${DAY[@]}" add once 24/05/21 後から来た
     background short-waiter short "$CLI" --dir "$S" "${DAY[@]}" add once 24/05/21 後から来た
     background long-waiter long "$CLI" --dir "$L" "${DAY[@]}" add once 24/05/21 後から来た
     background flock-waiter flocked "$CLI" --dir "$F" "${DAY[@]}" add once 24/05/21 後から来た
-    for run in short-waiter long-waiter flock-waiter; do
+    for run in short-waiter long-waiter flock-waiter turns-waiter; do
         while [ ! -e "$WORK/$run.rc" ]; do sleep 0.2; done
     done
 
@@ -80,7 +90,9 @@ EOF
 quendaris-cli: process N (flock) still holds the lock on $F after 10 seconds; nothing was changed, try again when it has ended
 EOF
     same_bytes "nothing was changed beside another process's lock" "$F/Quendari.dat" '24/05/08 00 1 歯医者'
-    kill "$flock_pid" 2>/dev/null
+    result_of turns-waiter
+    expect "a writer waits for two holders in turn, 13 seconds in all" 0 <<<'24/05/21 00 1 後から来た'
+    kill "$flock_pid" "$turn1_pid" "$turn2_pid" 2>/dev/null
     wait
 else
     echo "skipped: the slow holders need strace (with ptrace allowed) and flock"
