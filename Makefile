@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 60
 # and UndefinedBehaviorSanitizer, in a build folder of its own.
 ifeq ($(SANITIZE),1)
 BUILD_DIR := build-sanitize
-CMAKE_FLAGS += -DQUENDARIS_SANITIZE=ON
+# (override: flags given on the command line keep the sanitizer on)
+override CMAKE_FLAGS += -DQUENDARIS_SANITIZE=ON
 TEST_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 endif

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/Cli.h"
@@ -14,6 +15,7 @@
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/shell/DataFolder.h"
+#include "core/shell/InstanceGuard.h"
 #include "core/shell/ProgramFolder.h"
 
 namespace quendaris::cli {
@@ -80,13 +82,25 @@ int RunAutostart(CliContext& ctx)
     const std::string folder = AutostartFolder();
     if (folder.empty()) return Fail("no autostart folder: neither XDG_CONFIG_HOME nor HOME names an absolute folder");
     const std::string entry = folder + "quendaris32.desktop";
+    // What a killed "autostart on" left behind goes, while no other one runs
+    // here (its save could be under way); the folder's lock tells.
+    std::optional<FolderGuard> alone;
+    if (RetryEintr([&] { return access(folder.c_str(), F_OK); }) == 0) {
+        alone.emplace(folder);
+        if (!alone->HeldElsewhere() && alone->Error().empty()) RemoveStaleSaveFiles(entry);
+    }
+    // Once the entry is written or gone, an output that cannot be written is
+    // only a warning: the status tells that the change was made.
     if (choice == "off") {
         if (UnlinkRetry(entry.c_str()) != 0 && errno != ENOENT) return Fail(entry + ": " + std::strerror(errno));
-        WriteOut("The program no longer starts at login.\n");
+        ctx.ReportChange("The program no longer starts at login.\n");
         return 0;
     }
 
-    const std::string program = ProgramFolder() + "quendaris";
+    std::string folderError;
+    const std::string programFolder = ProgramFolder(&folderError);
+    if (programFolder.empty()) return Fail(folderError);
+    const std::string program = programFolder + "quendaris";
     if (RetryEintr([&] { return access(program.c_str(), X_OK); }) != 0) return Fail(program + ": " + std::strerror(errno));
     if (!FitsAnEntry(program))
         return Fail("no autostart entry: the path " + program + " holds a '%', a control character or bytes that are not UTF-8");
@@ -94,7 +108,7 @@ int RunAutostart(CliContext& ctx)
     std::string text = Replace(kDesktopTemplate, "@EXEC@", ExecArgument(program));
     text = Replace(text, "@TRYEXEC@", StringValue(program));
     if (const auto error = SafeSave(entry, text)) return Fail(*error);
-    WriteOut("The program now starts at every login (" + entry + ").\n");
+    ctx.ReportChange("The program now starts at every login (" + entry + ").\n");
     return 0;
 }
 

@@ -1,14 +1,17 @@
 #include "cli/Cli.h"
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
 
+#include "core/common/Bytes.h"
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -68,13 +71,15 @@ int FailLines(const std::string& utf8, int status)
 
 void WarnLines(const std::string& utf8) { PrefixLines("quendaris-cli: warning: ", utf8); }
 
+std::string ShownText(std::string_view cp932) { return ToUtf8(EscapeControlBytes(cp932)); }
+
 void PrintMessages(const std::vector<std::string>& messages, std::string_view prefix)
 {
     for (const auto& m : messages) {
-        std::string text = ToUtf8(m);
+        std::string text = m;
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
-        std::cerr << prefix << text << '\n';
+        std::cerr << prefix << ShownText(text) << '\n';
     }
 }
 
@@ -232,13 +237,63 @@ std::optional<int> CliContext::ReadScheduleForViews()
     return std::nullopt;
 }
 
+namespace {
+
+// How long a writer waits for one other command that holds the lock: far
+// longer than any save takes, short enough for a script to go on.
+constexpr auto kLockWait = std::chrono::seconds(10);
+// Between two looks, 20 to 60 ms by the process, so that waiters started
+// together do not all look at the same moments.
+std::chrono::milliseconds LockRetry() { return std::chrono::milliseconds(20 + getpid() % 41); }
+
+// Sleeps the whole time, however often a signal interrupts it.
+void Pause(std::chrono::nanoseconds span)
+{
+    struct timespec left {
+        time_t(span.count() / 1000000000), long(span.count() % 1000000000)
+    };
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+std::string GaveUpText(const LockHolder& holder, const std::string& what)
+{
+    const std::string who = holder.IsTerminalCommand() ? "another quendaris-cli command (process " + std::to_string(holder.pid) + ")"
+                            : !holder.name.empty()  ? "process " + std::to_string(holder.pid) + " (" + holder.name + ")"
+                                                    : "another process";
+    return who + " still holds the lock on " + what + " after " + std::to_string(kLockWait.count()) +
+           " seconds; nothing was changed, try again when it has ended";
+}
+
+}  // namespace
+
 std::optional<int> CliContext::TakeWriterLock()
 {
     if (auto rc = FindFolder()) return rc;
+    // The window holds the lock for its whole run: that is told at once. Any
+    // other holder (another terminal command, most often) is waited for a
+    // while, each in turn: with many commands started at once the line moves
+    // on, and only one holder that keeps the lock that long makes this give up.
+    auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    pid_t waitingFor = 0;
     writerGuard = std::make_unique<InstanceGuard>(InstanceGuard::LockPathFor("QUENDARIS"));
-    if (!writerGuard->HeldElsewhere()) folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
-    if (writerGuard->HeldElsewhere() || folderGuard->HeldElsewhere())
-        return Fail("the program is running; close it or use the window");
+    for (int unknownAtTheEnd = 0;;) {
+        if (!writerGuard->HeldElsewhere() && writerGuard->Acquired() && !folderGuard)
+            folderGuard = std::make_unique<FolderGuard>(folder, MakeFilePaths(folder).data);
+        const bool waitForFile = writerGuard->HeldElsewhere();
+        if (!waitForFile && !(folderGuard && folderGuard->HeldElsewhere())) break;
+        const LockHolder& holder = waitForFile ? writerGuard->Holder() : folderGuard->Holder();
+        if (holder.IsWindow()) return Fail("the program is running; close it or use the window");
+        if (holder.pid > 0 && holder.pid != waitingFor) {
+            waitingFor = holder.pid;
+            deadline = std::chrono::steady_clock::now() + kLockWait;
+        }
+        // A holder gone from the lock table has just let go: one more look, before giving up, tells.
+        if (std::chrono::steady_clock::now() >= deadline && (holder.pid > 0 || ++unknownAtTheEnd > 3))
+            return Fail(GaveUpText(holder, waitForFile ? writerGuard->Path() : folderGuard->HeldFolder()));
+        Pause(LockRetry());
+        waitForFile ? writerGuard->TryAgain() : folderGuard->TryAgain();
+    }
     if (!writerGuard->Acquired()) return Fail(writerGuard->Error());
     // Unlocked, this writer could save over the window's files as it saves them.
     if (!folderGuard->Error().empty()) return Fail(folderGuard->Error());

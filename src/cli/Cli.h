@@ -100,6 +100,10 @@ void WarnLines(const std::string& utf8);
 // after a signal interrupts a write; called first thing in main.
 void UseRetryingOutput();
 
+// A stored text (CP932) as the terminal is given it: UTF-8, control bytes
+// shown as "\x1B" (EscapeControlBytes), so a file's bytes never move or recolour it.
+std::string ShownText(std::string_view cp932);
+
 // CP932 messages to stderr as UTF-8, one per line (line breaks become
 // blanks), each after `prefix` ("quendaris-cli: warning: " where a change goes on).
 void PrintMessages(const std::vector<std::string>& cp932Messages, std::string_view prefix = {});

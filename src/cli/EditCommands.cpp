@@ -53,7 +53,7 @@ int RunList(CliContext& ctx)
     if (auto error = LoadSchedule(ctx.state)) return Fail(*error);
     std::string out;
     size_t n = 0;
-    for (const auto& line : ctx.state.schedule) out += std::to_string(++n) + '\t' + ToUtf8(line) + '\n';
+    for (const auto& line : ctx.state.schedule) out += std::to_string(++n) + '\t' + ShownText(line) + '\n';
     WriteOut(out);
     return 0;
 }
@@ -140,7 +140,7 @@ int RunAdd(CliContext& ctx)
 
     TerminalDialogs dialogs;
     const EditResult result = AddEntry(editor, state, dialogs);
-    if (result.change == ListChange::Inserted) ctx.ReportChange(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Inserted) ctx.ReportChange(ShownText(state.schedule[result.row]) + '\n');
     return dialogs.Status();
 }
 
@@ -165,7 +165,7 @@ int RunOnLine(CliContext& ctx)
     if (loaded.change == ListChange::Removed) {
         // A line the editor cannot take is deleted as the window's question offers: no history.
         if (loaded.saveFailed) return 2;
-        ctx.ReportChange(ToUtf8(stored) + '\n');
+        ctx.ReportChange(ShownText(stored) + '\n');
         return 0;
     }
     const std::string line = "line " + std::to_string(*n);
@@ -174,7 +174,7 @@ int RunOnLine(CliContext& ctx)
     if (ctx.command == "delete") {
         const std::string deleted = editor.loaded->line;
         const EditResult result = DeleteEntry(editor, state, dialogs);
-        if (result.change == ListChange::Removed) ctx.ReportChange(ToUtf8(deleted) + '\n');
+        if (result.change == ListChange::Removed) ctx.ReportChange(ShownText(deleted) + '\n');
         return dialogs.Status();
     }
 
@@ -184,7 +184,7 @@ int RunOnLine(CliContext& ctx)
     if (hide && editor.hideReleases) return Fail(line + " is hidden already", 1);
     if (!hide && !editor.hideReleases) return Fail(line + " is not hidden", 1);
     const EditResult result = HideEntry(editor, state, dialogs);
-    if (result.change == ListChange::Replaced) ctx.ReportChange(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Replaced) ctx.ReportChange(ShownText(state.schedule[result.row]) + '\n');
     // The window's button does nothing, silently, when a part of the line is missing.
     if (result.change == ListChange::None && !dialogs.AnythingShown())
         return Fail(line + " has a missing part, so it cannot be " + (hide ? "hidden" : "released") + "; mend it in the window", 1);
@@ -239,7 +239,7 @@ int RunOnTodayLine(CliContext& ctx)
         if (result.error) return FailLines(*result.error);
         if (!result.changed) return Fail(line + " has a date that is no real day", 1);
         if (result.warning) WarnLines(*result.warning);
-        ctx.ReportChange(ToUtf8(state.schedule[result.index]) + '\n');
+        ctx.ReportChange(ShownText(state.schedule[result.index]) + '\n');
         return 0;
     }
 
@@ -249,7 +249,7 @@ int RunOnTodayLine(CliContext& ctx)
     if (result.error) return FailLines(*result.error);
     if (result.done == Completion::None) return Fail(line + " leads to no stored entry; nothing was changed", 1);
     if (result.warning) WarnLines(*result.warning);
-    ctx.ReportChange(ToUtf8(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
+    ctx.ReportChange(ShownText(result.done == Completion::Deleted ? traced : state.schedule[result.index]) + '\n');
     return 0;
 }
 

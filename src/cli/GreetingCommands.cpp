@@ -40,7 +40,7 @@ int RunGreeting(CliContext& ctx)
 
     const int tone = toneOption ? std::stoi(*toneOption) : state.settings.USEMESG;
     const std::optional<std::string> greeting = StartupGreeting(state.settings, tone, ctx.clock->Now(), view.rows.size());
-    std::string out = ToUtf8(greeting.value_or("")) + '\n';
+    std::string out = ShownText(greeting.value_or("")) + '\n';
 
     const auto readings = TodaysBiorhythm(state.settings.BRTHDAY, state.today.date);
     for (size_t i = 0; i < readings.size(); ++i) {

@@ -27,7 +27,7 @@ int RunPast(CliContext& ctx)
     if (!remove) {
         const std::vector<std::string> past = CountPastEntries(state.schedule, state.today);
         std::string out;
-        for (const auto& line : past) out += ToUtf8(line) + '\n';
+        for (const auto& line : past) out += ShownText(line) + '\n';
         WriteOut(out);
         return past.empty() ? 0 : 1;
     }

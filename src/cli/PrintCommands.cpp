@@ -31,7 +31,7 @@ int RunPrint(CliContext& ctx)
     MessageList dateMessages;
     std::string out;
     for (const auto& line : BuildPrintout(view.rows, state.settings, DateOf(ctx.clock->Now()), dateMessages))
-        out += ToUtf8(line) + '\n';
+        out += ShownText(line) + '\n';
     WriteOut(out);
     messages.insert(messages.end(), dateMessages.messages.begin(), dateMessages.messages.end());
     PrintMessages(messages);

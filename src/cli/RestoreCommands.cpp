@@ -20,7 +20,7 @@ int RunHistory(CliContext& ctx)
     const HistoryEntries history = ReadHistoryNewestFirst(ctx.state.paths.history);
     if (history.error) return Fail(*history.error);
     std::string out;
-    for (const auto& entry : history.entries) out += std::to_string(entry.number) + '\t' + entry.text + '\n';
+    for (const auto& entry : history.entries) out += std::to_string(entry.number) + '\t' + ShownText(entry.line) + '\n';
     WriteOut(out);
     return 0;
 }
@@ -43,7 +43,7 @@ int RunRestore(CliContext& ctx)
 
     TerminalDialogs dialogs;
     const EditResult result = RestoreEntry(state, dialogs, history.entries[*n - 1].line);
-    if (result.change == ListChange::Inserted) ctx.ReportChange(ToUtf8(state.schedule[result.row]) + '\n');
+    if (result.change == ListChange::Inserted) ctx.ReportChange(ShownText(state.schedule[result.row]) + '\n');
     return dialogs.Status();
 }
 

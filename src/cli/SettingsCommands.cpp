@@ -18,7 +18,7 @@ int RunSettings(CliContext& ctx)
 
     // OpenFolder loaded the file as the program does at start-up.
     std::string out;
-    for (const auto& [key, value] : SettingsAsText(ctx.state.settings)) out += std::string(key) + "=" + ToUtf8(value) + '\n';
+    for (const auto& [key, value] : SettingsAsText(ctx.state.settings)) out += std::string(key) + "=" + ShownText(value) + '\n';
     WriteOut(out);
 
     // What cannot be read is not known: say so, and why, rather than pass the defaults off as settings.

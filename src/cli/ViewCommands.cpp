@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "core/common/Bytes.h"
 #include "core/common/Sjis.h"
 #include "core/eval/LineCheck.h"
 #include "core/eval/TodayView.h"
@@ -67,11 +68,12 @@ int RunView(CliContext& ctx)
         out.clear();
     };
     if (heading) {
-        out = view.heading + '\n';
+        out = EscapeControlBytes(view.heading) + '\n';
     } else {
         for (const auto& row : view.rows) {
-            if (ctx.headers) out.append(row.head).append(1, '\t');
-            out.append(row.text).append(1, '\n');
+            // A file's control bytes are shown, never sent to the terminal as they are.
+            if (ctx.headers) out.append(EscapeControlBytes(row.head)).append(1, '\t');
+            out.append(EscapeControlBytes(row.text)).append(1, '\n');
             if (out.size() >= 65536) flush();
         }
     }

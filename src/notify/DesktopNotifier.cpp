@@ -10,8 +10,6 @@
 namespace quendaris {
 namespace {
 
-constexpr int kCallTimeoutMs = 10000;  // a service being started may take a moment
-
 QDBusMessage ServiceCall(const char* method)
 {
     return QDBusMessage::createMethodCall(QLatin1String(DesktopNotifier::kService), QLatin1String(DesktopNotifier::kPath),
@@ -28,7 +26,7 @@ QString Reason(const QDBusError& error)
 // Calls the service and hands the reply to then, on this thread's event loop.
 void Call(QDBusConnection& bus, const QDBusMessage& message, QObject* context, std::function<void(const QDBusMessage&)> then)
 {
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kCallTimeoutMs), context);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, DesktopNotifier::kCallTimeoutMs), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, then = std::move(then)] {
         watcher->deleteLater();
         then(watcher->reply());

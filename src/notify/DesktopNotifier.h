@@ -32,6 +32,8 @@ public:
     // The id the service gave the notification shown last; 0 before the first.
     uint LastShown() const { return lastId_; }
 
+    // How long a call to the service may take: one being started may take a moment.
+    static constexpr int kCallTimeoutMs = 10000;
     static constexpr const char* kService = "org.freedesktop.Notifications";
     static constexpr const char* kPath = "/org/freedesktop/Notifications";
     static constexpr const char* kOpenAction = "open";

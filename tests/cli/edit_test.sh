@@ -260,9 +260,8 @@ expect "list: no such folder" 2 <<EOF
 quendaris-cli: $WORK/no-such-folder: No such file or directory
 EOF
 
-# While the window (or another writer) holds the lock, writing is refused and reading works.
-exec 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock"
-flock -n 9
+# While the window holds the lock, writing is refused and reading works.
+hold_as_window "$XDG_RUNTIME_DIR/QUENDARIS.lock"
 refused 2 'quendaris-cli: the program is running; close it or use the window' add weekly 4 ゴミ出し
 refused 2 'quendaris-cli: the program is running; close it or use the window' delete 2
 refused 2 'quendaris-cli: the program is running; close it or use the window' complete 1
@@ -274,7 +273,7 @@ expect "list while the program runs" 0 <<'EOF'
 3<TAB>@@/@@/W4*00 4 ゴミ出し
 4<TAB>@@/@@/W5*00 4 
 EOF
-exec 9>&-
+release_window
 
 # --- complete and postpone: refusals on today's view ----------------------------------------
 

@@ -124,6 +124,28 @@ run_writing() {
 show_tabs() { sed 's/\t/<TAB>/g' "$WORK/out" >"$WORK/out.t" && mv "$WORK/out.t" "$WORK/out"; }
 show_nuls() { tr '\0' '~' <"$WORK/out" >"$WORK/out.t" && mv "$WORK/out.t" "$WORK/out"; }
 
+# hold_as_window PATH... : a process that looks like the running window to a
+# writer (its name is "quendaris") holds the lock on each file or folder,
+# until release_window. A writer refuses at once then, rather than wait.
+hold_as_window() {
+    rm -f "$WORK/window.ready"
+    /usr/bin/python3 - "$WORK/window.ready" "$@" <<'PY' &
+import ctypes, fcntl, os, signal, sys
+ctypes.CDLL(None).prctl(15, b"quendaris", 0, 0, 0)  # PR_SET_NAME: the name the lock table's reader sees
+fds = [os.open(p, os.O_RDONLY if os.path.isdir(p) else os.O_RDWR | os.O_CREAT, 0o600) for p in sys.argv[2:]]
+for fd in fds:
+    fcntl.flock(fd, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+signal.pause()
+PY
+    WINDOW_PID=$!
+    while [ ! -e "$WORK/window.ready" ]; do sleep 0.05; done
+}
+release_window() {
+    kill "$WINDOW_PID"
+    wait "$WINDOW_PID" 2>/dev/null
+}
+
 # Prints the tally; the script's exit status.
 finish() {
     echo "$passed passed, $failed failed"

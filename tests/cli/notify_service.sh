@@ -137,6 +137,33 @@ DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus run "$D" --date 2024-05-08 notif
 [ "$RC" = 2 ] && grep -q '^quendaris-cli: no desktop notification: ' "$WORK/err" && [ ! -s "$WORK/out" ] && ok ||
     not_ok "notify: no session bus" "status $RC: $(cat "$WORK/err")"
 
+# --- a bus that takes the connection and never answers ----------------------------------------
+
+# A socket that accepts and stays silent, as a frozen bus does: the command
+# ends within the calls' own limit (10 seconds), instead of waiting for good.
+/usr/bin/python3 - "$WORK/mute-bus" <<'PY' &
+import socket, sys
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind(sys.argv[1])
+server.listen(5)
+kept = []
+while True:
+    kept.append(server.accept()[0])
+PY
+MUTE_PID=$!
+for _ in $(seq 50); do [ -S "$WORK/mute-bus" ] && break; sleep 0.1; done
+started=$(date +%s)
+# (Under a limit of the test's own, so that a hang fails the test rather than stops it.)
+DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/mute-bus run_in "$D" timeout 30 "$CLI" --dir "$D" --date 2024-05-08 notify
+took=$(($(date +%s) - started))
+kill "$MUTE_PID"
+wait "$MUTE_PID" 2>/dev/null
+expect "notify: a bus that never answers" 2 <<'EOF2'
+--- stderr
+quendaris-cli: no desktop notification: the session bus did not answer within 10 seconds
+EOF2
+[ "$took" -le 15 ] && ok || not_ok "notify: a bus that never answers is given up within the limit" "took $took seconds"
+
 run "$D" notify tomorrow
 expect "notify: no arguments" 2 <<'EOF2'
 --- stderr

@@ -90,8 +90,7 @@ EOF
 
 D=$WORK/running
 fixture "$D"
-exec 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock"
-flock -n 9
+hold_as_window "$XDG_RUNTIME_DIR/QUENDARIS.lock"
 run "$D" --date 2024-05-08 past --delete
 expect "delete while the program runs" 2 <<'EOF'
 --- stderr
@@ -103,7 +102,7 @@ expect "listing while the program runs" 1 <<'EOF'
 24/05/07 00 1 歯医者
 95/06/01*00 1 隠した昔の予定
 EOF
-exec 9>&-
+release_window
 
 run "$D" --date 2024-05-08 past extra
 expect "past: no positional arguments" 2 <<'EOF'

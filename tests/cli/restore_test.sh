@@ -70,6 +70,16 @@ quendaris-cli: restore needs the line number N of 'history'
 Try 'quendaris-cli --help'.
 EOF
 
+# Hidden in one file and shown in the other, an entry is the same entry: no second of it.
+H=$WORK/hidden-twin
+dat "$H" '@@/12/25*00 2 ケーキ' '@@/@@/15 00 3 給料日'
+cp932 '@@/@@/15*00 3 給料日' '@@/12/25 00 2 ケーキ' >"$H/Quendari.his"
+for n in 1 2; do
+    run "$H" "${DAY[@]}" restore $n
+    expect "restore $n: stored with the other mark" 1 <<<"--- stderr
+$STILL"
+done
+
 # A line that is no Shift-JIS (a stray byte, a lead byte cut off) is refused like a tab.
 B=$WORK/bad-bytes
 dat "$B" '@@/@@/15 00 3 給料日'

@@ -94,6 +94,37 @@ for cmd in list today export-ics check --help; do
     fi
 done
 
+# --- control characters in the files ------------------------------------------------------
+
+# An escape sequence (here one that would turn the terminal red) or another
+# control byte in a line is shown, never sent to the terminal as it is.
+D=$WORK/controls
+raw "$D" '24/05/08 00 1 \033[31mred\033[0m\r\n@@/@@/W4 00 4 bell\007tab\tdel\177\r\n'
+printf '24/05/01 00 1 \033]0;title\007\r\n' >"$D/Quendari.his"
+run "$D" list
+show_tabs
+expect "list shows control bytes escaped" 0 <<'EOF'
+1<TAB>24/05/08 00 1 \x1B[31mred\x1B[0m
+2<TAB>@@/@@/W4 00 4 bell\x07tab\x09del\x7F
+EOF
+run "$D" history
+show_tabs
+expect "history shows control bytes escaped" 0 <<'EOF'
+1<TAB>24/05/01 00 1 \x1B]0;title\x07
+EOF
+run "$D" --date 2024-05-08 today
+expect "today shows control bytes escaped" 0 <<'EOF'
+\x1B[31mred\x1B[0m
+bell\x07tab\x09del\x7F
+EOF
+run "$D" --date 2024-05-08 print
+grep -qF '1-(  ) \x1B[31mred\x1B[0m' "$WORK/out" && ! grep -q $'\e' "$WORK/out" && ok ||
+    not_ok "print shows control bytes escaped" "$(cat -A "$WORK/out")"
+run_writing "$D" --date 2024-05-08 delete 1
+expect "a deleted line is reported escaped" 0 <<'EOF'
+24/05/08 00 1 \x1B[31mred\x1B[0m
+EOF
+
 # --- dates at the end of the calendar -------------------------------------------------
 
 D=$WORK/late

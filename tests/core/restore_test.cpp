@@ -147,6 +147,8 @@ TEST_F(RestoreTest, ALineComesBackAsTheEditorStoresItOrIsRefusedWithItsMessage)
         // Still stored, byte for byte or in the form the editor would store.
         {"@@/@@/15 00 3 既にある", kStillThere, nullptr, Blink::Unchanged},
         {"@@/@@/15#00 3 既にある", kStillThere, nullptr, Blink::Unchanged},
+        // Hidden in the history, shown in the schedule: the same entry.
+        {"@@/@@/15*00 3 既にある", kStillThere, nullptr, Blink::Unchanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -28,6 +28,9 @@ status 1 or 2 leaves the folder as it was; no temporary file is left there,
 the state file is the old bytes or a whole state; and a `sync` afterwards
 brings both sides into step with no entry lost and none doubled.
 
+A variant starts the command while another process holds the folder's lock
+for a moment, so that the calls of its wait for the lock are swept too.
+
 The dynamic loader's own calls, before the program's first call of its own
 (the first that names a converter module or one of the run's folders), are
 left alone: a program that cannot be loaded is no fault of ours. The lazy
@@ -35,7 +38,8 @@ loading of the CP932 converter comes after that boundary and is covered.
 
   fault_sweep.py CLI            bounded: every call with EIO, SAVEHIS on, and
                                 every EINTR case of two commands; two commands
-                                with a backup of today, every call with EIO
+                                with a backup of today and one waiting for the
+                                lock, every call with EIO
   fault_sweep.py CLI --full     every command, call, occurrence and error,
                                 SAVEHIS on and off
   fault_sweep.py CLI --only delete --variant savehis --call fdatasync --when 1 --errno EIO --keep
@@ -111,18 +115,31 @@ COMMANDS = [
 # Commands that only work with a calendar folder.
 CALENDAR_ONLY = {"sync"}
 
-# Folder variants: the settings, whether a history file is there before, and
-# whether a backup was made earlier today (it must then be left alone).
+# Folder variants: the settings, whether a history file is there before,
+# whether a backup was made earlier today (it must then be left alone), and
+# for how many seconds another process holds the folder's lock as the command starts.
 VARIANTS = {
-    "savehis": ("SAVEHIS=1", True, False),
-    "nohis": ("SAVEHIS=0", True, False),
+    "savehis": ("SAVEHIS=1", True, False, 0),
+    "nohis": ("SAVEHIS=0", True, False, 0),
     # The first append creates the history file; a failure must not leave it behind.
-    "newhis": ("SAVEHIS=1", False, False),
+    "newhis": ("SAVEHIS=1", False, False, 0),
     # This morning's backup: only "not there" means there is none of today.
-    "baktoday": ("SAVEHIS=1", True, True),
+    "baktoday": ("SAVEHIS=1", True, True, 0),
     # The calendar folder: every change reaches it too.
-    "caldir": ("SAVEHIS=1\r\nCALDIR=cal", True, False),
+    "caldir": ("SAVEHIS=1\r\nCALDIR=cal", True, False, 0),
+    # The command waits for the lock a few rounds before it gets it.
+    "lockwait": ("SAVEHIS=1", True, False, 0.3),
 }
+# Only these commands are swept with these variants (every command with the others).
+VARIANT_COMMANDS = {"lockwait": ["add once", "delete"]}
+# Holds a folder's lock for a while: sys.argv[1] the folder, sys.argv[2] the seconds.
+HOLDER = """
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY)
+fcntl.flock(fd, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(float(sys.argv[2]))
+"""
 # This morning's state, as the backup keeps it.
 MORNING = ["24/05/07 00 1 歯医者", "24/05/08 00 1 今朝の会議"]
 
@@ -131,16 +148,16 @@ CALLS = [
     "open", "openat", "read", "pread64", "write", "pwrite64", "fsync", "fdatasync",
     "rename", "renameat", "renameat2", "fchmod", "close", "flock", "fstat", "newfstatat",
     "statx", "ftruncate", "mkdir", "mkdirat", "unlink", "unlinkat", "getdents64", "lseek",
-    "readlink", "readlinkat", "access", "faccessat", "faccessat2",
+    "readlink", "readlinkat", "access", "faccessat", "faccessat2", "clock_nanosleep", "nanosleep",
 ]
 ERRNOS = ["ENOSPC", "EIO", "EDQUOT", "EINTR"]
 
 # The bounded run: every call with EIO on every command, and every EINTR case of these.
 BOUNDED_EINTR = ["delete", "past --delete"]
-# ... and every call with EIO on these with a backup of today.
-BOUNDED_BACKUP = ["add once", "delete"]
-# ... and every call with EIO of these with a calendar folder.
-BOUNDED_CALDIR = ["add once", "delete", "import-ics", "sync"]
+# ... and every call with EIO on these with a backup of today, waiting for the lock,
+# or with a calendar folder.
+BOUNDED_VARIANTS = {"baktoday": ["add once", "delete"], "lockwait": ["add once"],
+                    "caldir": ["add once", "delete", "import-ics", "sync"]}
 
 TEMP_NAME = re.compile(r"^\..*\.tmp-......$")
 WARNING = "quendaris-cli: warning:"
@@ -170,7 +187,7 @@ class Sweep:
     def fixture(self, variant):
         """The files of a variant's data folder, name -> bytes (made once)."""
         if variant not in self.fixtures:
-            setting, with_history, with_backup = VARIANTS[variant]
+            setting, with_history, with_backup, _ = VARIANTS[variant]
             files = {"Quendari.dat": cp932_lines(DATA), "Quendari.ini": ("[INIT]\r\n" + setting + "\r\n").encode()}
             if with_history:
                 files["Quendari.his"] = cp932_lines(HISTORY)
@@ -260,15 +277,22 @@ class Sweep:
         return {"rc": first.returncode, "err": first.stderr.decode(errors="replace"),
                 "left": (dry.stdout + dry.stderr).decode(errors="replace").strip(), "dat": dat}
 
-    def run(self, base, args, strace_args, variant=None):
+    def run(self, base, args, strace_args, variant):
         before_cal = self.calendar_state(base)
         cmd = ["strace", "-f", "-o", os.path.join(base, "trace")] + strace_args + ["--"] + self.command_line(base, args, variant)
+        holder = None
+        if VARIANTS[variant][3]:
+            holder = subprocess.Popen([sys.executable, "-c", HOLDER, os.path.join(base, "d"), str(VARIANTS[variant][3])],
+                                      stdout=subprocess.PIPE)
+            holder.stdout.readline()
         try:
             p = subprocess.run(cmd, cwd=base, env=self.environment(base), stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=120)
             rc, out, err = p.returncode, p.stdout, p.stderr
         except subprocess.TimeoutExpired:
             rc, out, err = "timeout", b"", b""
+        if holder:
+            holder.wait()
         with open(os.path.join(base, "trace"), "rb") as f:
             trace = f.read().decode("utf-8", "replace")
         # The whole command line, environment included, to run it again by hand.
@@ -547,13 +571,14 @@ def plan(sweep, full, only):
         commands.append((name, args))
     cases, references = [], {}
     for name, args in commands:
-        variants = list(VARIANTS) if full else ["savehis"] + (["baktoday"] if name in BOUNDED_BACKUP else []) + \
-            (["caldir"] if name in BOUNDED_CALDIR else [])
+        variants = list(VARIANTS) if full else ["savehis"] + [v for v, names in BOUNDED_VARIANTS.items() if name in names]
         if name in CALENDAR_ONLY:
             variants = [v for v in variants if v == "caldir"]
         for variant in variants:
             if variant == "newhis" and not references.get((name, "savehis"), (None, 0))[1]:
                 continue  # the untouched run appends nothing: the same as savehis
+            if name not in VARIANT_COMMANDS.get(variant, [name]):
+                continue
             resolved = sweep.resolve(variant, args)
             ref, before, after = sweep.reference(variant, resolved)
             appends = ref["files"].get("Quendari.his") != sweep.fixture(variant).get("Quendari.his")

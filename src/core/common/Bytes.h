@@ -33,6 +33,11 @@ bool IsTrailAt(std::string_view text, size_t offset);
 // two-byte character never starts a match. Returns a 0-based offset.
 size_t FindOnBoundary(std::string_view text, std::string_view needle);
 
+// The text with each control byte (below 0x20, and 0x7F) written as "\x1B":
+// what a file holds is then shown, never obeyed by a terminal. No such byte
+// is ever part of a two-byte character, so the characters stay whole.
+std::string EscapeControlBytes(std::string_view text);
+
 // A whole decimal number as the program reads typed and stored numbers:
 // leading blanks allowed, an optional sign, at least one digit, nothing after.
 std::optional<int> ReadLongNumber(std::string_view text);

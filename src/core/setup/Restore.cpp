@@ -9,6 +9,19 @@ namespace {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+// Whether the list holds the line, whatever the mark in column 9: a hidden
+// entry is the same entry as its shown self, and two of it would be one too many.
+bool HoldsWhateverTheMark(const ScheduleList& list, std::string_view line)
+{
+    constexpr size_t kMark = 8;
+    if (line.size() <= kMark) return list.IndexOfFirst(line) != ScheduleList::npos;
+    for (const auto& stored : list)
+        if (stored.size() == line.size() && stored.compare(0, kMark, line.substr(0, kMark)) == 0 &&
+            stored.compare(kMark + 1, std::string::npos, line.substr(kMark + 1)) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 HistoryEntries ReadHistoryNewestFirst(const std::string& historyPath)
@@ -43,7 +56,7 @@ bool MatchesFilter(const HistoryEntry& entry, std::string_view utf8Filter)
 EditResult RestoreEntry(AppState& state, Dialogs& dialogs, const std::string& line)
 {
     const auto stillStored = [&](const std::string& l) {
-        if (state.schedule.IndexOfFirst(l) == ScheduleList::npos) return false;
+        if (!HoldsWhateverTheMark(state.schedule, l)) return false;
         dialogs.Inform(Sj("同じ予定がスケジュールに登録されているため、復元しません"));
         return true;
     };

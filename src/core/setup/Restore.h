@@ -37,8 +37,8 @@ bool MatchesFilter(const HistoryEntry& entry, std::string_view utf8Filter);
 // Adds a history line back to the schedule: loaded into a fresh editor the
 // way a click on a list line loads it, then checked and stored as "追加"
 // does, with the line's own mark, so a hidden entry comes back hidden. A
-// line the editor cannot load, or one the schedule holds already, is refused
-// with a message. Saved at once and recorded for undo.
+// line the editor cannot load, or one the schedule holds already (hidden or
+// shown alike), is refused with a message. Saved at once and recorded for undo.
 EditResult RestoreEntry(AppState& state, Dialogs& dialogs, const std::string& line);
 
 }  // namespace quendaris

@@ -75,7 +75,10 @@ std::string UserHome()
 
 DataFolderChoice DataFolderOfThisProgram()
 {
-    const std::string program = ProgramFolder();
+    std::string error;
+    const std::string program = ProgramFolder(&error);
+    // Never the current folder in its place: a copy for the whole system would write there.
+    if (program.empty()) return {{}, false, error};
     ProgramFolderAccess access;
     struct stat st {};
     if (RetryEintr([&] { return stat(program.c_str(), &st); }) == 0) {

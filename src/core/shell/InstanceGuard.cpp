@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 
+#include "core/common/FileRead.h"
 #include "core/common/Retry.h"
 #include "core/shell/DataFolder.h"
 
@@ -53,6 +57,36 @@ std::optional<std::string> RealPath(const std::string& path)
 
 }  // namespace
 
+LockHolder HolderOfLock(int fd)
+{
+    LockHolder holder;
+    struct stat st {};
+    if (FstatRetry(fd, &st) != 0) return holder;
+    char file[64];
+    std::snprintf(file, sizeof file, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev), static_cast<unsigned long>(st.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10952717 0 EOF"; a waiting request has "->" after the number.
+    std::string table;
+    const FileReadResult read = ReadRegularFile("/proc/locks", [&](std::string_view bytes) { table.append(bytes); }, std::uint64_t(1) << 24);
+    if (!read.exists || read.error) return holder;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string number, kind, mode, access, pid, where;
+        words >> number >> kind;
+        if (kind == "->") continue;
+        words >> mode >> access >> pid >> where;
+        if (kind != "FLOCK" || where != file) continue;
+        holder.pid = pid_t(std::strtol(pid.c_str(), nullptr, 10));
+        break;
+    }
+    if (holder.pid <= 0) return {};
+    std::string name;
+    ReadRegularFile("/proc/" + std::to_string(holder.pid) + "/comm", [&](std::string_view bytes) { name.append(bytes); }, 256);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    holder.name = name;
+    return holder;
+}
+
 InstanceGuard::Location InstanceGuard::LockPathIn(const std::string& name, const char* runtimeDir, const std::string& home,
                                                   const std::string& tempDir)
 {
@@ -91,19 +125,35 @@ InstanceGuard::InstanceGuard(const std::string& lockPath) { Open(lockPath); }
 
 void InstanceGuard::Open(const std::string& lockPath)
 {
+    path_ = lockPath;
     // O_NOFOLLOW: a link planted in a shared temporary folder must not redirect the file we open.
-    int fd = OpenRetry(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    fd_ = OpenRetry(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
         error_ = lockPath + ": " + std::strerror(errno);
         return;
     }
-    if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere_ = errno == EWOULDBLOCK;
-        error_ = lockPath + ": " + std::strerror(errno);
-        CloseNoRetry(fd);
-        return;
+    TryAgain();
+}
+
+bool InstanceGuard::TryAgain()
+{
+    if (acquired_ || fd_ < 0) return acquired_;
+    if (FlockRetry(fd_, LOCK_EX | LOCK_NB) == 0) {
+        acquired_ = true;
+        heldElsewhere_ = false;
+        error_.clear();
+        return true;
     }
-    fd_ = fd;
+    heldElsewhere_ = errno == EWOULDBLOCK;
+    error_ = path_ + ": " + std::strerror(errno);
+    // Kept open while another process holds the lock, to look again without opening it anew.
+    if (heldElsewhere_) {
+        holder_ = HolderOfLock(fd_);
+    } else {
+        CloseNoRetry(fd_);
+        fd_ = -1;
+    }
+    return false;
 }
 
 InstanceGuard::~InstanceGuard()
@@ -111,16 +161,20 @@ InstanceGuard::~InstanceGuard()
     if (fd_ >= 0) CloseNoRetry(fd_);  // closing drops the lock; the file itself stays, harmlessly
 }
 
-FolderGuard::FolderGuard(const std::string& folder, const std::string& dataFile)
+FolderGuard::FolderGuard(const std::string& folder, const std::string& dataFile) : folder_(folder), dataFile_(dataFile)
 {
     Lock(folder);
-    if (dataFile.empty() || heldElsewhere_ || !error_.empty()) return;
-    const auto real = RealPath(dataFile);
+}
+
+void FolderGuard::LockLinkedFolder()
+{
+    if (dataFile_.empty()) return;
+    const auto real = RealPath(dataFile_);
     if (!real) return;  // no file yet, or a broken link: nothing else to lock
     const std::string realFolder = real->substr(0, std::max<size_t>(real->rfind('/'), 1));
     struct stat here {}, there {};
     if (FstatRetry(fds_[0], &here) != 0) {
-        error_ = folder + ": " + std::strerror(errno);
+        error_ = folder_ + ": " + std::strerror(errno);
         return;
     }
     if (RetryEintr([&] { return stat(realFolder.c_str(), &there); }) != 0) {
@@ -138,18 +192,39 @@ void FolderGuard::Lock(const std::string& folder)
         error_ = folder + ": " + std::strerror(errno);
         return;
     }
-    if (FlockRetry(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) heldElsewhere_ = true;
-        else error_ = folder + ": cannot lock the folder: " + std::strerror(errno);
-        CloseNoRetry(fd);
-        return;
+    waitingFd_ = fd;
+    heldFolder_ = folder;
+    TryAgain();
+}
+
+bool FolderGuard::TryAgain()
+{
+    if (waitingFd_ < 0) return !heldElsewhere_ && error_.empty();
+    if (FlockRetry(waitingFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            // Kept open, to look again without opening it anew.
+            heldElsewhere_ = true;
+            holder_ = HolderOfLock(waitingFd_);
+            return false;
+        }
+        heldElsewhere_ = false;
+        error_ = heldFolder_ + ": cannot lock the folder: " + std::strerror(errno);
+        CloseNoRetry(waitingFd_);
+        waitingFd_ = -1;
+        return false;
     }
-    (fds_[0] < 0 ? fds_[0] : fds_[1]) = fd;
+    heldElsewhere_ = false;
+    const bool first = fds_[0] < 0;
+    (first ? fds_[0] : fds_[1]) = waitingFd_;
+    waitingFd_ = -1;
+    // Once the data file's folder is locked, the folder a link leads it to.
+    if (first) LockLinkedFolder();
+    return !heldElsewhere_ && error_.empty();
 }
 
 FolderGuard::~FolderGuard()
 {
-    for (int fd : fds_)
+    for (int fd : {fds_[0], fds_[1], waitingFd_})
         if (fd >= 0) CloseNoRetry(fd);
 }
 

@@ -2,9 +2,23 @@
 // Lets only one instance run per user. An exclusive, non-blocking flock on a
 // lock file: the test and the claim are one step, and the system drops the
 // lock when the process dies, so a crash never blocks the next start.
+#include <sys/types.h>
+
 #include <string>
 
 namespace quendaris {
+
+// The process that holds a lock another one asked for, as the system's lock
+// table tells it: its id and the name of its program. Nothing known (pid 0)
+// when the table cannot be read or names no process.
+struct LockHolder {
+    pid_t pid = 0;
+    std::string name;  // the program's name as the system keeps it ("quendaris", "quendaris-cli")
+    bool IsWindow() const { return name == "quendaris"; }
+    bool IsTerminalCommand() const { return name == "quendaris-cli"; }
+};
+// Who holds the lock on the file open as fd, which this process could not take.
+LockHolder HolderOfLock(int fd);
 
 class InstanceGuard {
 public:
@@ -26,17 +40,25 @@ public:
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    bool Acquired() const { return fd_ >= 0; }
+    bool Acquired() const { return acquired_; }
     // Another process holds the guard (as opposed to a lock file that cannot be opened).
     bool HeldElsewhere() const { return heldElsewhere_; }
     const std::string& Error() const { return error_; }
+    // When held elsewhere: by whom, and the lock file.
+    const LockHolder& Holder() const { return holder_; }
+    const std::string& Path() const { return path_; }
+    // Held elsewhere: tries once more to take it; true when it now has it.
+    bool TryAgain();
 
 private:
     void Open(const std::string& lockPath);
 
-    int fd_ = -1;
+    int fd_ = -1;  // open also while another process holds the lock
+    bool acquired_ = false;
     bool heldElsewhere_ = false;
     std::string error_;
+    LockHolder holder_;
+    std::string path_;
 };
 
 // Locks the folder that holds the files, so every process that would write
@@ -57,13 +79,23 @@ public:
     // Why a folder could not be locked ("path: reason"); empty when it was,
     // and when another process holds it.
     const std::string& Error() const { return error_; }
+    // When held elsewhere: by whom, and the folder.
+    const LockHolder& Holder() const { return holder_; }
+    const std::string& HeldFolder() const { return heldFolder_; }
+    // Held elsewhere: tries once more; true when both folders are locked now.
+    bool TryAgain();
 
 private:
     void Lock(const std::string& folder);
+    void LockLinkedFolder();
 
+    std::string folder_, dataFile_;
     int fds_[2] = {-1, -1};
+    int waitingFd_ = -1;  // the folder another process holds, open to look again
     bool heldElsewhere_ = false;
     std::string error_;
+    LockHolder holder_;
+    std::string heldFolder_;
 };
 
 }  // namespace quendaris

@@ -2,18 +2,23 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "core/common/Retry.h"
 #include "core/common/SafeSave.h"
 
 namespace quendaris {
 
-std::string ProgramFolder()
+std::string ProgramFolder(std::string* error)
 {
     char buf[PATH_MAX];
     const ssize_t n = RetryEintr([&] { return readlink("/proc/self/exe", buf, sizeof buf - 1); });
-    if (n <= 0) return "./";
+    if (n <= 0 || buf[0] != '/') {
+        if (error) *error = std::string("cannot find the program's own folder: /proc/self/exe: ") + (n < 0 ? std::strerror(errno) : "not an absolute path");
+        return {};
+    }
     std::string path(buf, size_t(n));
     return path.substr(0, path.rfind('/') + 1);
 }

@@ -3,9 +3,10 @@
 
 namespace quendaris {
 
-// The folder of the running program file, with a trailing "/". The program's
-// three files always live there, never in the current folder.
-std::string ProgramFolder();
+// The folder of the running program file, with a trailing "/". Empty when
+// the system cannot tell (no /proc, a failing readlink), with the reason in
+// `error`: the current folder is no stand-in for it.
+std::string ProgramFolder(std::string* error = nullptr);
 
 struct FilePaths {
     std::string ini, data, history, folder;
