@@ -55,12 +55,13 @@ if strace -f -o /dev/null true 2>/dev/null; then
     cp "$CLI" "$SYS/quendaris-cli"
     chmod 555 "$SYS"
     if [ "$(id -u)" = 0 ]; then chown nobody "$SYS"; fi
-    # Only the look at /proc/self/exe fails; strace's own note on that path is not the program's.
+    # Only the look at /proc/self/exe fails; strace's own note on that path, and
+    # a sanitizer build's (its runtime reads the path too), are not the program's.
     no_exe() {
         (cd "$WORK/cwd" && env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -o /dev/null -P /proc/self/exe \
             -e trace=readlink,readlinkat -e inject=readlink,readlinkat:error=EACCES "$SYS/quendaris-cli" "$@") >"$WORK/out" 2>"$WORK/err"
         RC=$?
-        grep -v '^strace: Requested path' "$WORK/err" >"$WORK/err.p"
+        grep -v -e '^strace: Requested path' -e '^==[0-9]*==WARNING: reading executable name failed' "$WORK/err" >"$WORK/err.p"
         mv "$WORK/err.p" "$WORK/err"
     }
     for cmd in "add once 24/05/09 眼科" "today" "autostart on"; do

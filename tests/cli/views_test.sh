@@ -506,9 +506,9 @@ EOF
 raw "$D" '24/05/08 00 1 e\0f\r\n@@/@@/W4 00 4 \0\r\n'
 run "$D" --date 2024-05-08 today
 show_nuls
-expect "today: NUL bytes in bodies pass through" 0 <<'EOF'
-e~f
-~
+expect "today: NUL bytes in bodies are shown, nothing is cut at them" 0 <<'EOF'
+e\x00f
+\x00
 EOF
 
 D=$WORK/bad-key-bytes

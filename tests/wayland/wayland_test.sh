@@ -42,6 +42,12 @@ for _ in $(seq 100); do [ -S "$RUNTIME/wl-test" ] && break; sleep 0.1; done
 
 # Only what a Wayland session without X11 sets.
 SESSION=(env -i PATH="$PATH" HOME="$WORK/home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$RUNTIME" WAYLAND_DISPLAY=wl-test)
+# A sanitizer build's options (make test SANITIZE=1) go along, suppressions
+# included. Qt draws through Mesa's EGL driver here, which is unloaded before
+# the leak check: only the slow unwinder sees past it to the library that called it.
+[ -n "${ASAN_OPTIONS:-}" ] && SESSION+=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
+[ -n "${LSAN_OPTIONS:-}" ] && SESSION+=("LSAN_OPTIONS=$LSAN_OPTIONS")
+[ -n "${UBSAN_OPTIONS:-}" ] && SESSION+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
 . "$(dirname "$0")/../tally.sh"
 
 
