@@ -7,6 +7,7 @@
 
 #include "cli/Cli.h"
 #include "cli/EditSupport.h"
+#include "core/common/Bytes.h"
 #include "core/common/FileRead.h"
 #include "core/common/Sjis.h"
 #include "core/setup/ImportIcs.h"
@@ -51,8 +52,9 @@ int RunSync(CliContext& ctx)
                      [](const PassEntry& a, const PassEntry& b) { return std::pair(a.way, a.what) < std::pair(b.way, b.what); });
     std::string out;
     for (const PassEntry& e : entries) {
-        out += std::string(WayText(e.way)) + ": " + WhatText(e.what) + ": " + e.text;
-        if (!e.reason.empty()) out += " (" + e.reason + ")";
+        // Texts come from other devices too: their control bytes are shown, never sent raw.
+        out += std::string(WayText(e.way)) + ": " + WhatText(e.what) + ": " + EscapeControlBytes(e.text);
+        if (!e.reason.empty()) out += " (" + EscapeControlBytes(e.reason) + ")";
         out += '\n';
     }
     if (report.scheduleChanged) ctx.changed = true;
@@ -80,11 +82,11 @@ int RunImportIcs(CliContext& ctx)
     std::string out;
     for (const ImportedEvent& e : result.events) {
         if (e.added)
-            out += "added: " + e.text + '\n';
+            out += "added: " + EscapeControlBytes(e.text) + '\n';
         else if (e.present)
-            out += "already in the schedule: " + e.text + '\n';
+            out += "already in the schedule: " + EscapeControlBytes(e.text) + '\n';
         else
-            out += "not added: " + e.text + " (" + e.reason + ")\n";
+            out += "not added: " + EscapeControlBytes(e.text) + " (" + EscapeControlBytes(e.reason) + ")\n";
     }
     if (result.added > 0) ctx.changed = true;
     WriteOut(out);

@@ -118,6 +118,14 @@ expect "import-ics of a missing file" 2 <<EOF
 --- stderr
 quendaris-cli: $WORK/no-such.ics: no such file
 EOF
+E=$WORK/escape.ics
+{ printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n'
+  printf 'BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240603\r\nRRULE:FREQ=WEEKLY;INTERVAL=2\r\nUID:e1\r\nSUMMARY:\033[31m赤\r\nEND:VEVENT\r\n'
+  printf 'END:VCALENDAR\r\n'; } >"$E"
+run "$D" "${DAY[@]}" import-ics "$E"
+expect "import-ics shows an event's control bytes, never sends them raw" 1 <<'EOF'
+not added: \x1B[31m赤 (a line break or tab in the text)
+EOF
 
 # --- every writing command reaches the folder ------------------------------------------
 
@@ -135,14 +143,13 @@ done
 
 # --- the lock, conflicts and the guard ------------------------------------------------------
 
-exec 9>"$XDG_RUNTIME_DIR/QUENDARIS.lock"
-flock -n 9
+hold_as_window "$XDG_RUNTIME_DIR/QUENDARIS.lock"
 run "$D" "${DAY[@]}" sync
 expect "sync while the program runs" 2 <<'EOF'
 --- stderr
 quendaris-cli: the program is running; close it or use the window
 EOF
-exec 9>&-
+release_window
 
 C=$WORK/conflict
 dat "$C" '24/05/08 00 1 会議'
