@@ -78,6 +78,7 @@ const Key kKeys[] = {
     // Added after the others, so a file gains it at its end and keeps their order.
     {"HOLIDAY", &Settings::HOLIDAY, Writer::SettingsPage, true},
     {"NOTIFY", &Settings::NOTIFY, Writer::SettingsPage, true},
+    {"RAWLIST", &Settings::RAWLIST, Writer::SettingsPage, true},
 };
 
 template <class... F>
