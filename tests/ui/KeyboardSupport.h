@@ -55,7 +55,7 @@ inline QStringList Describe(const QList<QWidget*>& widgets)
 }
 
 // The row of the list's chosen line, or -1.
-inline int ChosenRow(QListView* list)
+inline int ChosenRow(QAbstractItemView* list)
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();

@@ -31,7 +31,7 @@ public:
 
 class FirstKeyChooses : public QObject {
 public:
-    FirstKeyChooses(QListView* list) : QObject(list), list_(list) {}
+    FirstKeyChooses(QAbstractItemView* list) : QObject(list), list_(list) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
@@ -51,13 +51,14 @@ public:
             return false;
         const QModelIndex current = list_->currentIndex();
         const QModelIndex chosen = current.isValid() ? current : model->index(0, 0);
-        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        // The whole row, in a list of columns too.
+        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list_->scrollTo(chosen);
         return true;
     }
 
 private:
-    QListView* list_;
+    QAbstractItemView* list_;
 };
 
 class RightClick : public QObject {
@@ -175,7 +176,7 @@ void PressFocusedButtonWithEnter(QWidget* window)
         if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) button->installEventFilter(filter);
 }
 
-void ChooseLineWithFirstKey(QListView* list) { list->installEventFilter(new FirstKeyChooses(list)); }
+void ChooseLineWithFirstKey(QAbstractItemView* list) { list->installEventFilter(new FirstKeyChooses(list)); }
 
 void CloseWithEscape(QWidget* window)
 {

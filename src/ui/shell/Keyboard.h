@@ -3,7 +3,7 @@
 // does, lists whose first arrow key chooses a line, Tab in reading order, and
 // Escape for the windows that are no dialogs.
 #include <QButtonGroup>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -18,7 +18,7 @@ void PressFocusedButtonWithEnter(QWidget* window);
 // The first arrow, Home, End or page key in a list where nothing is chosen
 // chooses the line under the focus frame (the first one when there is none),
 // so a list of one line can be chosen too; later keys move as usual.
-void ChooseLineWithFirstKey(QListView* list);
+void ChooseLineWithFirstKey(QAbstractItemView* list);
 
 // Escape closes the window as its title bar's close button does, through its
 // close event and whatever that asks.
