@@ -209,6 +209,39 @@ private slots:
         QCOMPARE(bar->Edit->text(), Qu("歯医者"));
     }
 
+    void typingOnNarrowsToWhatAFreshSearchFinds()
+    {
+        // Typing on looks only at the rows still shown; whatever the steps, sorted
+        // or not, prepared while idle or not, the rows are those a fresh search gives.
+        std::vector<std::string> lines;
+        for (const char* l : {"24/05/20 03 1 会議 ab", "@@/@@/W4 00 4 会議室", "24/05/10 00 1 キャンプ", "@@/05/05 00 2 ＡＢ会", "bad 会議",
+                              "24/06/01 00 1 camp", "24/05/31 00 6 会議 ▼FROM▼24/05/28"})
+            lines.push_back(Sj(l));
+        const auto rows = [](const EntryListModel& m) {
+            std::vector<size_t> out;
+            for (int r = 0; r < m.Shown(); ++r) out.push_back(m.SourceOf(r));
+            return out;
+        };
+        const QStringList steps = {Qu("会"), Qu("会議"), Qu("会議 "), Qu("会議"), Qu("a"), Qu("ab"), Qu("ａｂ会"), Qu("ャ"), Qu("a"), Qu("am"), "", Qu("5月")};
+        for (const int column : {-1, 1, 3}) {
+            for (const bool idle : {false, true}) {
+                EntryListModel typed(lines, nullptr);
+                if (idle) {
+                    typed.PrepareWhenIdle();
+                    QTRY_VERIFY(typed.Ready());
+                }
+                typed.sort(column, Qt::DescendingOrder);
+                for (const QString& step : steps) {
+                    typed.SetFilter(step);
+                    EntryListModel fresh(lines, nullptr);
+                    fresh.sort(column, Qt::DescendingOrder);
+                    fresh.SetFilter(step);
+                    QVERIFY2(rows(typed) == rows(fresh), qPrintable(QStringLiteral("column %1, typed %2").arg(column).arg(step)));
+                }
+            }
+        }
+    }
+
     void theHiddenEntriesListNarrowsAndJumpsToTheChosenLine()
     {
         FolderFixture folder;

@@ -64,23 +64,35 @@ std::optional<Reading> Read(std::string_view line)
 
 std::string Number(int n) { return std::to_string(n); }
 
-std::string MonthDay(unsigned month, unsigned day) { return Number(int(month)) + Sj("月") + Number(int(day)) + Sj("日"); }
+// The words, encoded once: a list of 100,000 lines puts each in words.
+struct Words {
+    std::string year = Sj("年"), month = Sj("月"), day = Sj("日"), weekday = Sj("曜日"), everyYear = Sj("毎年 "),
+                everyMonth = Sj("毎月 "), everyWeek = Sj("毎週 "), last = Sj("最後の "), nth = Sj("第"), until = Sj("～"),
+                daysBefore = Sj("日前から"), hidden = Sj("隠している"), unknown = Sj("不明"), malformed = Sj("不正な形式");
+    std::string kinds[6] = {Sj("一回"), Sj("毎年"), Sj("毎月"), Sj("毎週"), Sj("第n曜日"), Sj("期間")};
+};
+const Words& W()
+{
+    static const Words words;
+    return words;
+}
 
-std::string FullDate(year_month_day d) { return Number(int(d.year())) + Sj("年") + MonthDay(unsigned(d.month()), unsigned(d.day())); }
+std::string MonthDay(unsigned month, unsigned day) { return Number(int(month)) + W().month + Number(int(day)) + W().day; }
+
+std::string FullDate(year_month_day d) { return Number(int(d.year())) + W().year + MonthDay(unsigned(d.month()), unsigned(d.day())); }
 
 std::string When(const Reading& r)
 {
-    const std::string weekday = WeekdayKanji(r.weekday) + Sj("曜日");
     switch (r.kind) {
     case 1: return FullDate(r.date);
-    case 2: return Sj("毎年 ") + MonthDay(unsigned(r.month), unsigned(r.day));
-    case 3: return Sj("毎月 ") + Number(r.day) + Sj("日");
-    case 4: return Sj("毎週 ") + weekday;
-    case 5: return Sj("毎月 ") + (r.nth == 6 ? Sj("最後の ") : Sj("第") + Number(r.nth) + " ") + weekday;
+    case 2: return W().everyYear + MonthDay(unsigned(r.month), unsigned(r.day));
+    case 3: return W().everyMonth + Number(r.day) + W().day;
+    case 4: return W().everyWeek + WeekdayKanji(r.weekday) + W().weekday;
+    case 5: return W().everyMonth + (r.nth == 6 ? W().last : W().nth + Number(r.nth) + " ") + WeekdayKanji(r.weekday) + W().weekday;
     default: {
         // The year of the last day only where it differs from the first's.
         const std::string end = r.date.year() == r.start.year() ? MonthDay(unsigned(r.date.month()), unsigned(r.date.day())) : FullDate(r.date);
-        return FullDate(r.start) + Sj("～") + end;
+        return FullDate(r.start) + W().until + end;
     }
     }
 }
@@ -102,47 +114,29 @@ const std::string& EntryWords::Column(EntryColumn column) const
     return text;
 }
 
-EntryWords WordsOf(std::string_view line)
+namespace {
+
+EntryWords WordsOf(const std::optional<Reading>& r, std::string_view line)
 {
-    static const std::string kinds[] = {Sj("一回"), Sj("毎年"), Sj("毎月"), Sj("毎週"), Sj("第n曜日"), Sj("期間")};
     EntryWords w;
-    const auto r = Read(line);
     if (!r) {
-        w.kind = Sj("不明");
+        w.kind = W().unknown;
         w.text = std::string(line);
-        w.state = Sj("不正な形式");
+        w.state = W().malformed;
         w.malformed = true;
         return w;
     }
-    w.kind = kinds[r->kind - 1];
+    w.kind = W().kinds[r->kind - 1];
     w.when = When(*r);
-    if (Announced(*r)) w.notice = Number(r->lead) + Sj("日前から");
+    if (Announced(*r)) w.notice = Number(r->lead) + W().daysBefore;
     w.text = std::string(r->text);
-    if (r->hidden) w.state = Sj("隠している");
+    if (r->hidden) w.state = W().hidden;
     return w;
 }
 
-std::string EntrySearchKey(std::string_view line, bool storedLines)
-{
-    if (storedLines) return FoldForSearch(line);
-    const EntryWords w = WordsOf(line);
-    // A line end parts the columns: nothing typed in one box holds it, so no
-    // match runs from one column into the next.
-    return FoldForSearch(w.kind + '\n' + w.when + '\n' + w.notice + '\n' + w.text + '\n' + w.state);
-}
-
-const std::string& EntryColumnTitle(EntryColumn column)
-{
-    static const std::string titles[] = {Sj("種類"), Sj("日付"), Sj("予告"), Sj("内容"), Sj("状態")};
-    return titles[int(column)];
-}
-
-std::string OneOffWhen(year_month_day day) { return FullDate(day); }
-
-std::array<std::int64_t, kEntryColumnCount> EntryOrderKeys(std::string_view line)
+std::array<std::int64_t, kEntryColumnCount> OrderKeys(const std::optional<Reading>& r)
 {
     constexpr std::int64_t kLast = 9'000'000;
-    const auto r = Read(line);
     if (!r) return {kLast, kLast, kLast, 0, 2};
     // A class of its own for each way of falling, a million apart.
     std::int64_t when = 0;
@@ -156,6 +150,44 @@ std::array<std::int64_t, kEntryColumnCount> EntryOrderKeys(std::string_view line
     }
     return {r->kind, when, Announced(*r) ? r->lead : 0, 0, r->hidden ? 1 : 0};
 }
+
+}  // namespace
+
+EntryWords WordsOf(std::string_view line) { return WordsOf(Read(line), line); }
+
+EntryReading ReadEntry(std::string_view line)
+{
+    const auto r = Read(line);
+    return {WordsOf(r, line), OrderKeys(r)};
+}
+
+std::string EntrySearchKey(const EntryWords& w)
+{
+    // A line end parts the columns: nothing typed in one box holds it, so no
+    // match runs from one column into the next.
+    std::string joined;
+    joined.reserve(w.kind.size() + w.when.size() + w.notice.size() + w.text.size() + w.state.size() + 4);
+    for (int c = 0; c < kEntryColumnCount; ++c) {
+        if (c > 0) joined += '\n';
+        joined += w.Column(EntryColumn(c));
+    }
+    return FoldForSearch(joined);
+}
+
+std::string EntrySearchKey(std::string_view line, bool storedLines)
+{
+    return storedLines ? FoldForSearch(line) : EntrySearchKey(WordsOf(line));
+}
+
+const std::string& EntryColumnTitle(EntryColumn column)
+{
+    static const std::string titles[] = {Sj("種類"), Sj("日付"), Sj("予告"), Sj("内容"), Sj("状態")};
+    return titles[int(column)];
+}
+
+std::string OneOffWhen(year_month_day day) { return FullDate(day); }
+
+std::array<std::int64_t, kEntryColumnCount> EntryOrderKeys(std::string_view line) { return OrderKeys(Read(line)); }
 
 std::int64_t EntryOrderKey(std::string_view line, EntryColumn column) { return EntryOrderKeys(line)[size_t(column)]; }
 

@@ -31,6 +31,7 @@ EntryWords WordsOf(std::string_view line);
 // the words of its columns as the list shows them, or the stored line itself
 // where the list shows stored lines.
 std::string EntrySearchKey(std::string_view line, bool storedLines);
+std::string EntrySearchKey(const EntryWords& words);
 
 // The column captions (CP932): 種類, 日付, 予告, 内容, 状態.
 const std::string& EntryColumnTitle(EntryColumn column);
@@ -48,5 +49,12 @@ std::string OneOffWhen(std::chrono::year_month_day day);
 std::int64_t EntryOrderKey(std::string_view line, EntryColumn column);
 // The keys of every column at once, by EntryColumn.
 std::array<std::int64_t, kEntryColumnCount> EntryOrderKeys(std::string_view line);
+
+// A line's words and its order keys, read once, for a list that needs both.
+struct EntryReading {
+    EntryWords words;
+    std::array<std::int64_t, kEntryColumnCount> order{};
+};
+EntryReading ReadEntry(std::string_view line);
 
 }  // namespace quendaris

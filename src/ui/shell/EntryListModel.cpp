@@ -27,7 +27,7 @@ void EntryListModel::ShowStoredLines(bool stored)
 {
     if (stored == stored_) return;
     stored_ = stored;
-    factsValid_ = false;
+    DropFacts();
     // Stored lines are in their own order already; their one column does not sort.
     if (stored_) sortColumn_ = -1;
     Rebuild();
@@ -36,12 +36,16 @@ void EntryListModel::ShowStoredLines(bool stored)
 void EntryListModel::SetFilter(const QString& typed)
 {
     if (typed == filter_) return;
+    const bool wasShown = !Identity() && !unmatchable_;
+    const std::string before = needle_;
     filter_ = typed;
     // A character CP932 lacks is in no line: then nothing matches.
     const auto cp932 = EncodeCp932(typed.toStdString());
     unmatchable_ = !cp932;
     needle_ = cp932 ? FoldForSearch(*cp932) : std::string();
-    Rebuild();
+    // Typing on: whatever holds the longer text holds the shorter, so only
+    // the rows shown are looked at again.
+    Rebuild(wasShown && factsValid_ && facts_.Size() == count_() && !before.empty() && !needle_.empty() && HoldsFolded(needle_, before));
 }
 
 void EntryListModel::sort(int column, Qt::SortOrder order)
@@ -52,56 +56,119 @@ void EntryListModel::sort(int column, Qt::SortOrder order)
     Rebuild();
 }
 
-EntryListModel::Facts EntryListModel::FactsOf(size_t source) const
+void EntryListModel::ReadFacts(size_t source, std::string& key, std::string& text, std::array<std::int64_t, 5>& order,
+                               char& unreadable) const
 {
     const std::string& line = Line(source);
-    Facts f;
-    f.key = EntrySearchKey(line, stored_);
-    if (!stored_) {
-        f.order = EntryOrderKeys(line);
-        const EntryWords words = WordsOf(line);
-        f.text = words.text;
-        f.unreadable = words.malformed;
+    if (stored_) {
+        key = EntrySearchKey(line, true);
+        return;
     }
-    return f;
+    EntryReading reading = ReadEntry(line);
+    key = EntrySearchKey(reading.words);
+    text = std::move(reading.words.text);
+    order = reading.order;
+    unreadable = reading.words.malformed;
 }
 
-void EntryListModel::EnsureFacts()
+void EntryListModel::Facts::Insert(size_t at, const EntryListModel& model, size_t source)
+{
+    const auto pos = std::ptrdiff_t(at);
+    keys.emplace(keys.begin() + pos);
+    texts.emplace(texts.begin() + pos);
+    order.emplace(order.begin() + pos);
+    unreadable.emplace(unreadable.begin() + pos, 0);
+    model.ReadFacts(source, keys[at], texts[at], order[at], unreadable[at]);
+}
+
+void EntryListModel::Facts::Erase(size_t at)
+{
+    const auto pos = std::ptrdiff_t(at);
+    keys.erase(keys.begin() + pos);
+    texts.erase(texts.begin() + pos);
+    order.erase(order.begin() + pos);
+    unreadable.erase(unreadable.begin() + pos);
+}
+
+void EntryListModel::Facts::Clear()
+{
+    keys.clear();
+    texts.clear();
+    order.clear();
+    unreadable.clear();
+}
+
+void EntryListModel::PrepareFacts(size_t most)
 {
     const size_t n = count_();
-    if (factsValid_ && facts_.size() == n) return;
-    facts_.clear();
-    facts_.reserve(n);
-    for (size_t i = 0; i < n; ++i) facts_.push_back(FactsOf(i));
-    factsValid_ = true;
+    if (factsValid_ && facts_.Size() == n) return;
+    if (prepared_ == 0 || facts_.Size() != n) {
+        facts_.Clear();
+        facts_.keys.resize(n);
+        facts_.texts.resize(n);
+        facts_.order.resize(n);
+        facts_.unreadable.assign(n, 0);
+        prepared_ = 0;
+    }
+    const size_t end = prepared_ + std::min(most, n - prepared_);
+    for (; prepared_ < end; ++prepared_)
+        ReadFacts(prepared_, facts_.keys[prepared_], facts_.texts[prepared_], facts_.order[prepared_], facts_.unreadable[prepared_]);
+    factsValid_ = prepared_ == n;
 }
 
-void EntryListModel::Rebuild()
+void EntryListModel::EnsureFacts() { PrepareFacts(count_()); }
+
+void EntryListModel::DropFacts()
+{
+    factsValid_ = false;
+    prepared_ = 0;
+    facts_.Clear();
+    if (idle_) idle_->start();
+}
+
+void EntryListModel::PrepareWhenIdle()
+{
+    if (idle_) return;
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(0);
+    // A few milliseconds at a time, so the window answers at once meanwhile.
+    connect(idle_, &QTimer::timeout, this, [this] {
+        PrepareFacts(2048);
+        if (!factsValid_) idle_->start();
+    });
+    if (!factsValid_) idle_->start();
+}
+
+void EntryListModel::Rebuild(bool narrowing)
 {
     beginResetModel();
-    rows_.clear();
-    if (!Identity()) {
+    if (narrowing) {
+        std::erase_if(rows_, [&](std::uint32_t source) { return !HoldsFolded(facts_.keys[source], needle_); });
+    } else {
+        rows_.clear();
+    }
+    if (!Identity() && !narrowing) {
         EnsureFacts();
         if (unmatchable_) {
             // no row
         } else if (needle_.empty()) {
-            rows_.resize(facts_.size());
+            rows_.resize(facts_.Size());
             std::iota(rows_.begin(), rows_.end(), 0u);
         } else {
-            for (size_t i = 0; i < facts_.size(); ++i)
-                if (HoldsFolded(facts_[i].key, needle_)) rows_.push_back(std::uint32_t(i));
+            rows_ = PlacesHolding(facts_.keys, needle_);
         }
         if (sortColumn_ >= 0) {
             const auto column = size_t(sortColumn_);
             const auto less = [&](std::uint32_t a, std::uint32_t b) {
-                if (column == size_t(EntryColumn::Text)) return LineLess(facts_[a].text, facts_[b].text);
-                return facts_[a].order[column] < facts_[b].order[column];
+                if (column == size_t(EntryColumn::Text)) return LineLess(facts_.texts[a], facts_.texts[b]);
+                return facts_.order[a][column] < facts_.order[b][column];
             };
             // Equal keys keep the lines' own order, also when the order is
             // turned round; lines that cannot be read stay at the end.
             const bool up = order_ == Qt::AscendingOrder;
             std::stable_sort(rows_.begin(), rows_.end(), [&](std::uint32_t a, std::uint32_t b) {
-                if (facts_[a].unreadable != facts_[b].unreadable) return facts_[b].unreadable;
+                if (facts_.unreadable[a] != facts_.unreadable[b]) return bool(facts_.unreadable[b]);
                 return up ? less(a, b) : less(b, a);
             });
         }
@@ -128,13 +195,14 @@ int EntryListModel::RowOf(size_t source) const
 
 void EntryListModel::Reset()
 {
-    factsValid_ = false;
+    DropFacts();
     Rebuild();
 }
 
 void EntryListModel::Inserted(size_t source)
 {
-    if (factsValid_ && source <= facts_.size()) facts_.insert(facts_.begin() + std::ptrdiff_t(source), FactsOf(source));
+    if (factsValid_ && source <= facts_.Size()) facts_.Insert(source, *this, source);
+    else if (!factsValid_) DropFacts();
     if (!Identity()) return Rebuild();
     held_ = count_() - 1;
     beginInsertRows({}, int(source), int(source));
@@ -145,7 +213,8 @@ void EntryListModel::Inserted(size_t source)
 
 void EntryListModel::Removed(size_t source)
 {
-    if (factsValid_ && source < facts_.size()) facts_.erase(facts_.begin() + std::ptrdiff_t(source));
+    if (factsValid_ && source < facts_.Size()) facts_.Erase(source);
+    else if (!factsValid_) DropFacts();
     if (!Identity()) return Rebuild();
     held_ = count_() + 1;
     beginRemoveRows({}, int(source), int(source));
@@ -156,7 +225,9 @@ void EntryListModel::Removed(size_t source)
 
 void EntryListModel::Changed(size_t source)
 {
-    if (factsValid_ && source < facts_.size()) facts_[source] = FactsOf(source);
+    if (factsValid_ && source < facts_.Size())
+        ReadFacts(source, facts_.keys[source], facts_.texts[source], facts_.order[source], facts_.unreadable[source]);
+    else if (!factsValid_) DropFacts();
     // The changed line may now pass the filter or not, or sort elsewhere.
     if (!Identity()) return Rebuild();
     emit dataChanged(index(int(source), 0), index(int(source), columnCount() - 1));

@@ -7,6 +7,7 @@
 // stands for. The bytes stay where they are: each visible row is put in words
 // only when it is drawn.
 #include <QAbstractTableModel>
+#include <QTimer>
 #include <QTreeView>
 #include <array>
 #include <cstdint>
@@ -51,6 +52,14 @@ public:
     size_t Total() const { return count_(); }
     int Shown() const { return rowCount(); }
 
+    // Reads what the filter and the sort need of every line a part at a time
+    // while the window is idle, from now on and after every reset, so that
+    // the first keystroke of a search finds it ready. Without this it is read
+    // all at once when first needed.
+    void PrepareWhenIdle();
+    // Every line's facts are read.
+    bool Ready() const { return factsValid_; }
+
     // The lines were replaced wholesale.
     void Reset();
     // One line was inserted, removed or replaced in place already: with the
@@ -69,16 +78,25 @@ signals:
     void RowsChanged();
 
 private:
+    // What filtering and sorting read of each line, by source, in arrays of
+    // their own so that a search runs through the keys alone.
     struct Facts {
-        std::string key;   // what the filter looks through
-        std::string text;  // the text column, for sorting
-        std::array<std::int64_t, 5> order{};
-        bool unreadable = false;  // sorted last either way
+        std::vector<std::string> keys;  // what the filter looks through
+        std::vector<std::string> texts;  // the text column, for sorting
+        std::vector<std::array<std::int64_t, 5>> order;
+        std::vector<char> unreadable;  // sorted last either way
+        void Insert(size_t at, const EntryListModel& model, size_t source);
+        void Erase(size_t at);
+        size_t Size() const { return keys.size(); }
+        void Clear();
     };
     bool Identity() const { return filter_.isEmpty() && sortColumn_ < 0; }
-    void Rebuild();
+    // `narrowing`: the new filter holds the last one, so only the rows shown can pass.
+    void Rebuild(bool narrowing = false);
     void EnsureFacts();
-    Facts FactsOf(size_t source) const;
+    void PrepareFacts(size_t most);  // reads up to `most` more lines' facts
+    void DropFacts();                // the facts read so far no longer hold
+    void ReadFacts(size_t source, std::string& key, std::string& text, std::array<std::int64_t, 5>& order, char& unreadable) const;
     const std::string& Line(size_t source) const { return line_(source); }
 
     CountFn count_;
@@ -89,8 +107,10 @@ private:
     bool unmatchable_ = false;  // the filter holds a character no line can
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
-    std::vector<Facts> facts_;  // by source, made when a filter or sort first needs them
-    bool factsValid_ = false;
+    Facts facts_;  // made when a filter or sort first needs them, or while idle
+    bool factsValid_ = false;  // facts_ holds every line's
+    size_t prepared_ = 0;      // while not valid: the lines read so far
+    QTimer* idle_ = nullptr;   // reads on while the window is idle
     std::vector<std::uint32_t> rows_;  // row -> source, unless Identity()
     mutable std::vector<std::int32_t> rowOf_;
     mutable bool rowOfValid_ = false;

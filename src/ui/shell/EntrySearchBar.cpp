@@ -48,6 +48,14 @@ EntrySearchBar::EntrySearchBar(EntryListModel* model, QWidget* parent) : QWidget
 
 void EntrySearchBar::Clear() { Edit->clear(); }
 
+void EntrySearchBar::showEvent(QShowEvent* event)
+{
+    // Once the list is in sight, its lines are put in words for the search
+    // while the user looks, not at the first keystroke.
+    model_->PrepareWhenIdle();
+    QWidget::showEvent(event);
+}
+
 void EntrySearchBar::ShowCount(bool tell)
 {
     const QString text = Qu("%1 件中 %2 件").arg(model_->Total()).arg(model_->Shown());
