@@ -59,21 +59,7 @@ void ClickHeader(QTreeView* view, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
-struct Started {
-    explicit Started(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
-    {
-        main = t.program.mainForm;
-        s = t.program.setUpForm;
-        main->FormActivate();
-        s->ShowPage(0);
-        ok = Activate(s);
-    }
-    ~Started() { s->hide(); }
-    TestProgram t;
-    TMainForm* main;
-    TSetUpForm* s;
-    bool ok = false;
-};
+using Started = SetupPageStarted;
 
 }  // namespace
 

@@ -142,7 +142,8 @@ private slots:
         QVERIFY(s->PanelPeriod->isVisible());
         s->InputEdit->setFocus(Qt::TabFocusReason);
         round = TabRound();
-        QVERIFY2(round.mid(0, 5) == (QList<QWidget*>{s->MaskEditPeriod, s->SpeedButtonCans, s->SpeedButtonClose, s->SearchBar->Edit, s->SchdListBox}),
+        QVERIFY2(round.mid(0, 6) == (QList<QWidget*>{s->MaskEditPeriod, s->PeriodCalendarButton, s->SpeedButtonCans, s->SpeedButtonClose,
+                                                     s->SearchBar->Edit, s->SchdListBox}),
                  qPrintable(Describe(round).join(" | ")));
     }
 

@@ -15,6 +15,7 @@
 
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/setup/DateCalendar.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
 #include "ui/shell/Accessibility.h"
@@ -80,6 +81,15 @@ QLabel* BoldLabel(const char* text, const QColor& colour, QWidget* parent)
     return l;
 }
 
+// The button that opens a calendar for a date field, named after the field.
+QToolButton* CalendarToolButton(QWidget* parent, const char* field)
+{
+    QToolButton* b = SpeedButton("カレンダー", parent);
+    b->setAccessibleName(Qu("カレンダーから%1を選ぶ").arg(Qu(field)));
+    b->setToolTip(Qu("カレンダーから%1を選ぶ（%1の欄で Alt+↓ または F4）").arg(Qu(field)));
+    return b;
+}
+
 void SetTextIfOther(QLineEdit* e, const std::string& utf8)
 {
     const QString text = QString::fromStdString(utf8);
@@ -129,6 +139,8 @@ void TSetUpForm::BuildRegistrationPage()
     dates->addWidget(new QLabel(Qu("月"), TabSheet1));
     dates->addWidget(DayEdit);
     dates->addWidget(new QLabel(Qu("日"), TabSheet1));
+    CalendarButton = CalendarToolButton(TabSheet1, "日付");
+    dates->addWidget(CalendarButton);
     dates->addSpacing(10);
     dates->addWidget(PreEdit);
     auto* preLabel = new QLabel(Qu("日前から表示"), TabSheet1);
@@ -260,7 +272,9 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
     SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
     SpeedButtonClose->setToolTip(Qu("なにもしないでこのパネルを閉じる"));
+    PeriodCalendarButton = CalendarToolButton(PanelPeriod, "開始日");
     startRow->addWidget(MaskEditPeriod);
+    startRow->addWidget(PeriodCalendarButton);
     startRow->addWidget(SpeedButtonCans);
     startRow->addWidget(SpeedButtonClose);
     startRow->addStretch(1);
@@ -287,6 +301,10 @@ void TSetUpForm::ConnectRegistrationPage()
     connect(InitSpeedButton, &QToolButton::clicked, this, &TSetUpForm::InitSpeedButtonClick);
     connect(SpeedButtonCans, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCansClick);
     connect(SpeedButtonClose, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCloseClick);
+    connect(CalendarButton, &QToolButton::clicked, this, [this] { CalendarButtonClick(DateField::Boxes); });
+    connect(PeriodCalendarButton, &QToolButton::clicked, this, [this] { CalendarButtonClick(DateField::PeriodStart); });
+    for (QWidget* box : {YearEdit, MonthEdit, DayEdit}) OpenWithDropDownKeys(box, [this] { CalendarButtonClick(DateField::Boxes); });
+    OpenWithDropDownKeys(MaskEditPeriod, [this] { CalendarButtonClick(DateField::PeriodStart); });
     for (int i = 0; i < 6; ++i)
         connect(SelSpeedButtons[size_t(i)], &QToolButton::clicked, this, [this, i] { Sel1SpeedButtonClick(i + 1); });
     for (int i = 0; i < 7; ++i)
@@ -377,6 +395,22 @@ void TSetUpForm::ConnectRegistrationPage()
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
 }
 
+void TSetUpForm::CalendarButtonClick(DateField field)
+{
+    if (!editor_.CalendarOffered(field)) return;
+    std::optional<std::chrono::year_month_day> day;
+    // The keys go back to the box or button the calendar was opened from.
+    OpenFrom(focusWidget() ? focusWidget() : this, [&] {
+        DateCalendar calendar(program_.state.holidays, this);
+        calendar.Open(editor_.CalendarStart(field, program_.state.today.date), field == DateField::PeriodStart ? Qu("開始日") : Qu("日付"));
+        program_.showModal(calendar);
+        day = calendar.Chosen();
+    });
+    if (!day) return;
+    editor_.PickDate(field, *day);
+    ShowEditor();
+}
+
 void TSetUpForm::ListReleased(int row)
 {
     if (row < model_->Shown()) SchdListBoxClick(row);
@@ -424,6 +458,8 @@ void TSetUpForm::ShowEditor()
     MarkActiveRow(WeekLabel, e.weekLabelYellow);
     MarkActiveRow(SelWeekLabel, e.selWeekLabelYellow);
 
+    CalendarButton->setEnabled(e.CalendarOffered(DateField::Boxes));
+    PeriodCalendarButton->setEnabled(e.CalendarOffered(DateField::PeriodStart));
     RegSpeedButton->setEnabled(e.regEnabled);
     EditSpeedButton->setEnabled(e.editEnabled);
     DelSpeedButton->setEnabled(e.delEnabled);

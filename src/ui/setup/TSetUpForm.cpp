@@ -77,10 +77,10 @@ void TSetUpForm::SetKeyboardOrder()
 {
     // Reading order on each page; the period panel lies over the top of the list.
     std::vector<QWidget*> chain{PageControl1->tabBar(), SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW,
-                                YearEdit, MonthEdit, DayEdit, PreEdit, InitSpeedButton, SpeedButtonPeriod};
+                                YearEdit, MonthEdit, DayEdit, CalendarButton, PreEdit, InitSpeedButton, SpeedButtonPeriod};
     chain.insert(chain.end(), SelSpeedButtons.begin(), SelSpeedButtons.end());
     chain.insert(chain.end(), SpeedButtonWeeks.begin(), SpeedButtonWeeks.end());
-    chain.insert(chain.end(), {InputEdit, MaskEditPeriod, SpeedButtonCans, SpeedButtonClose, SearchBar->Edit, SchdListBox, RegSpeedButton, EditSpeedButton,
+    chain.insert(chain.end(), {InputEdit, MaskEditPeriod, PeriodCalendarButton, SpeedButtonCans, SpeedButtonClose, SearchBar->Edit, SchdListBox, RegSpeedButton, EditSpeedButton,
                                DelSpeedButton, HideSpeedButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
     chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
                                NtfCheckBox, RawCheckBox, MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,

@@ -75,6 +75,8 @@ public:
     void InitSpeedButtonClick();
     void SpeedButtonCansClick();
     void SpeedButtonCloseClick();
+    // A calendar button, or Alt+Down or F4 in its field: a day chosen there fills the field.
+    void CalendarButtonClick(DateField field);
     void Sel1SpeedButtonClick(int n);        // n-th buttons 1..6
     void SpeedButtonWeek1Click(int weekday);  // weekday buttons 1..7, Sunday first
     void RegSpeedButtonClick();
@@ -136,6 +138,8 @@ public:
     QFrame* PanelPeriod;
     QLabel* Label4;
     QLineEdit* MaskEditPeriod;
+    QToolButton* CalendarButton;        // beside the year, month and day boxes
+    QToolButton* PeriodCalendarButton;  // beside the period's start
     QToolButton* SpeedButtonCans;
     QToolButton* SpeedButtonClose;
     QLabel* Label21;

@@ -61,6 +61,25 @@ private:
     QAbstractItemView* list_;
 };
 
+class DropDownKeys : public QObject {
+public:
+    DropDownKeys(QWidget* field, std::function<void()> open) : QObject(field), open_(std::move(open)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (key->key() == Qt::Key_Down && mods == Qt::AltModifier) || (key->key() == Qt::Key_F4 && mods == Qt::NoModifier);
+        if (!opens) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress) open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
+};
+
 class RightClick : public QObject {
 public:
     RightClick(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
@@ -175,6 +194,8 @@ void PressFocusedButtonWithEnter(QWidget* window)
     for (auto* button : window->findChildren<QAbstractButton*>())
         if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) button->installEventFilter(filter);
 }
+
+void OpenWithDropDownKeys(QWidget* field, std::function<void()> open) { field->installEventFilter(new DropDownKeys(field, std::move(open))); }
 
 void ChooseLineWithFirstKey(QAbstractItemView* list) { list->installEventFilter(new FirstKeyChooses(list)); }
 

@@ -43,6 +43,10 @@ void StartFocusAt(QWidget* window, QWidget* first);
 // active meanwhile: the next key goes where it went before the dialog.
 void OpenFrom(QWidget* opener, const std::function<void()>& open);
 
+// Alt+Down and F4 in the field run `open`: the keys that open a drop-down,
+// here for a field that opens a chooser of its own (a calendar).
+void OpenWithDropDownKeys(QWidget* field, std::function<void()> open);
+
 // Tab visits these in this order; Shift+Tab goes back.
 void SetTabChain(const std::vector<QWidget*>& widgets);
 
