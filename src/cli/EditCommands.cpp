@@ -9,8 +9,10 @@
 
 #include "cli/Cli.h"
 #include "cli/EditSupport.h"
+#include "core/common/Bytes.h"
 #include "core/common/Dialogs.h"
 #include "core/common/Sjis.h"
+#include "core/eval/EntryWords.h"
 #include "core/eval/TodayView.h"
 #include "core/mainwin/Completing.h"
 #include "core/mainwin/Postponing.h"
@@ -46,6 +48,7 @@ std::optional<int> CheckLineInRange(size_t n, const ScheduleList& list)
 int RunList(CliContext& ctx)
 {
     ArgReader reader(ctx.args);
+    const bool words = reader.Flag("--words");
     auto positional = reader.Positional();
     if (!positional) return UsageError(reader.error());
     if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
@@ -53,7 +56,17 @@ int RunList(CliContext& ctx)
     if (auto error = LoadSchedule(ctx.state)) return Fail(*error);
     std::string out;
     size_t n = 0;
-    for (const auto& line : ctx.state.schedule) out += std::to_string(++n) + '\t' + ShownText(line) + '\n';
+    for (const auto& line : ctx.state.schedule) {
+        out += std::to_string(++n);
+        if (words) {
+            // The columns of the setup window's list, in its words.
+            const EntryWords w = WordsOf(line);
+            for (int c = 0; c < kEntryColumnCount; ++c) out += '\t' + EscapeControlBytes(ToUtf8(w.Column(EntryColumn(c))));
+        } else {
+            out += '\t' + ShownText(line);
+        }
+        out += '\n';
+    }
     WriteOut(out);
     return 0;
 }
@@ -254,8 +267,9 @@ int RunOnTodayLine(CliContext& ctx)
 }
 
 const RegisterCommand kList{{"list", 50,
-                             "  list              print every stored entry as \"N<TAB>line\", N from 1, in the\n"
-                             "                    order of the setup window's list\n",
+                             "  list [--words]    print every stored entry as \"N<TAB>line\", N from 1, in the\n"
+                             "                    order of the setup window's list; --words prints the list's\n"
+                             "                    columns instead: N, kind, when, notice, text, state\n",
                              &RunList}};
 const RegisterCommand kAdd{{"add", 51,
                             "  add once YY/MM/DD [--lead N] TEXT\n"

@@ -68,6 +68,20 @@ expect "hide 8" 0 <<<'@@/@@/W4*00 4 ゴミ出し'
 STORE[7]='@@/@@/W4*00 4 ゴミ出し'
 files_are "hide 8: in place, no history"
 
+# The setup window's columns, in its words: kind, when, notice, text, state.
+run "$D" list --words
+show_tabs
+expect "list --words" 0 <<'EOF'
+1<TAB>一回<TAB>2024年5月8日<TAB>3日前から<TAB>歯医者<TAB>
+2<TAB>期間<TAB>2024年5月1日～5月10日<TAB><TAB>旅行<TAB>
+3<TAB>一回<TAB>2024年5月11日<TAB>5日前から<TAB>美容院<TAB>
+4<TAB>毎年<TAB>毎年 5月10日<TAB>3日前から<TAB>母の誕生日<TAB>
+5<TAB>毎月<TAB>毎月 25日<TAB><TAB>-給料日<TAB>
+6<TAB>第n曜日<TAB>毎月 第2 水曜日<TAB><TAB>定例会議<TAB>
+7<TAB>第n曜日<TAB>毎月 最後の 金曜日<TAB><TAB>月末の金曜<TAB>
+8<TAB>毎週<TAB>毎週 水曜日<TAB><TAB>ゴミ出し<TAB>隠している
+EOF
+
 run "$D" "${DAY[@]}" hide 8
 expect "hide 8 again" 1 <<'EOF'
 --- stderr

@@ -59,6 +59,7 @@ FNTCOLR=clBlack
 FNTSTYL=0
 HOLIDAY=1
 NOTIFY=0
+RAWLIST=0
 EOF2
 
 # --- a hand-edited file: what each odd value means -------------------------------------

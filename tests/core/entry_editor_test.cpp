@@ -1,6 +1,8 @@
 // The entry editor without widgets: kinds, boxes, the two button rows, the text box.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/common/Sjis.h"
 #include "core/setup/EntryEditor.h"
 #include "core/store/ScheduleLine.h"
@@ -362,5 +364,76 @@ TEST(EntryEditor, ComposeLineAndTheFormOfEveryPart)
         if (c.line) {
             EXPECT_EQ(e.ComposeLine(c.mark), c.line);
         }
+    }
+}
+
+TEST(EntryEditor, ACalendarOpensOnTheFieldsDateAndFillsItAsTyping)
+{
+    using namespace std::chrono;
+    const year_month_day today = 2025y / 3 / 10;
+    const auto kind = [](KindButton k, const char* m = nullptr, const char* d = nullptr) {
+        return [=](EntryEditor& e) {
+            e.PressKind(k);
+            if (m) e.BoxChanged(NumberBox::Month, m);
+            if (d) e.BoxChanged(NumberBox::Day, d);
+        };
+    };
+    const auto period = [](const char* y, const char* m, const char* d, const char* start) {
+        return [=](EntryEditor& e) {
+            e.PressPeriod();
+            e.BoxChanged(NumberBox::Year, y);
+            e.BoxChanged(NumberBox::Month, m);
+            e.BoxChanged(NumberBox::Day, d);
+            e.PeriodTextChanged(start);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(EntryEditor&)> setUp;
+        DateField field;
+        bool offered;
+        year_month_day opensOn;
+        year_month_day picked;
+        const char* filled;  // the boxes "year|month|day" as shown, or the start; "" when not offered
+    };
+    const Case cases[] = {
+        {"one-off, empty boxes", kind(KindButton::Standard), DateField::Boxes, true, today, 2026y / 12 / 31, "26|12|31"},
+        {"one-off, typed date", kind(KindButton::Standard, "2", "29"), DateField::Boxes, true, 2025y / 3 / 10, 1999y / 1 / 5, "99|01|05"},
+        {"one-off in a leap year", [&](EntryEditor& e) {
+             kind(KindButton::Standard, "2", "29")(e);
+             e.BoxChanged(NumberBox::Year, "24");
+         },
+         DateField::Boxes, true, 2024y / 2 / 29, 2024y / 3 / 1, "24|03|01"},
+        // A yearly entry takes month and day alone; 29 February opens on the 28th in a common year.
+        {"yearly", kind(KindButton::EveryYear, "2", "29"), DateField::Boxes, true, 2025y / 2 / 28, 2027y / 5 / 5, "|05|05"},
+        {"monthly", kind(KindButton::EveryMonth), DateField::Boxes, false, today, {}, ""},
+        {"weekly", kind(KindButton::EveryWeek), DateField::Boxes, false, today, {}, ""},
+        {"rest", [](EntryEditor&) {}, DateField::Boxes, false, today, {}, ""},
+        {"period's end", period("26", "1", "3", "  /  /  "), DateField::Boxes, true, 2026y / 1 / 3, 2026y / 1 / 4, "26|01|04"},
+        // An empty start opens on the last day, as a period usually starts near its end.
+        {"period's start, empty", period("26", "1", "3", "  /  /  "), DateField::PeriodStart, true, 2026y / 1 / 3, 2025y / 12 / 28, "25/12/28"},
+        {"period's start, typed", period("26", "1", "3", "25/12/30"), DateField::PeriodStart, true, 2025y / 12 / 30, 2025y / 12 / 29, "25/12/29"},
+        {"period's start, half typed", period("26", "", "", "25/1 /  "), DateField::PeriodStart, true, today, 1990y / 1 / 1, "90/01/01"},
+        {"no period panel", kind(KindButton::Standard), DateField::PeriodStart, false, today, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryEditor e("2025/03/10");
+        c.setUp(e);
+        EXPECT_EQ(e.CalendarOffered(c.field), c.offered);
+        EXPECT_EQ(e.CalendarStart(c.field, today), c.opensOn);
+        if (!c.offered) continue;
+        e.PickDate(c.field, c.picked);
+        const std::string filled = c.field == DateField::PeriodStart
+                                       ? e.periodText
+                                       : e.boxText[0] + "|" + e.boxText[1] + "|" + e.boxText[2];
+        EXPECT_EQ(filled, c.filled);
+        // The parts follow as from typing, and the calendar opens there next time.
+        if (c.field == DateField::Boxes) {
+            EXPECT_EQ(e.MonthPart, e.boxText[1]);
+            EXPECT_EQ(e.DayPart, e.boxText[2]);
+        }
+        const year_month_day again = e.YearPart == "@@" && c.field == DateField::Boxes ? today.year() / c.picked.month() / c.picked.day() : c.picked;
+        EXPECT_EQ(e.CalendarStart(c.field, today), again);
     }
 }

@@ -7,7 +7,9 @@
 
 #include "RecordingDialogs.h"
 #include "TestFolder.h"
+#include "core/common/SearchText.h"
 #include "core/common/Sjis.h"
+#include "core/eval/EntryWords.h"
 #include "core/setup/Restore.h"
 #include "core/setup/UndoRedo.h"
 #include "core/store/DataFile.h"
@@ -81,29 +83,35 @@ TEST_F(RestoreTest, TheHistoryIsListedNewestFirstAndNumberedFromOne)
     EXPECT_TRUE(unreadable.entries.empty());
 }
 
-TEST_F(RestoreTest, TheFilterFoldsAsciiLettersOnly)
+TEST_F(RestoreTest, TheFilterFindsAHistoryLineAsItsRowShowsIt)
 {
-    const HistoryEntry entry{1, Sj("@@/12/25 00 2 Party ケーキ ＡＢ"), "@@/12/25 00 2 Party ケーキ ＡＢ"};
+    // The restore list narrows as every list of entries does: through the
+    // row's words, or through the stored line where the list shows those.
+    const std::string line = Sj("@@/12/25 00 2 Party ケーキ ＡＢ");
     struct Case {
         const char* filter;
-        bool matches;
+        bool inWords, inStoredLine;
     };
     const Case cases[] = {
-        {"", true},
-        {"party", true},
-        {"PARTY", true},
-        {"ケーキ", true},
-        {"12/25", true},
-        {"ty ケ", true},
-        {"ｐａｒｔｙ", false},  // full-width letters are other characters
-        {"ａｂ", false},
-        {"ＡＢ", true},
-        {"ケーキ!", false},
-        {"parties", false},
+        {"", true, true},
+        {"party", true, true},
+        {"PARTY", true, true},
+        {"ケーキ", true, true},
+        {"ty ケ", true, true},
+        {"ｐａｒｔｙ", true, true},  // full-width letters as half-width ones
+        {"ａｂ", true, true},
+        {"ＡＢ", true, true},
+        {"12/25", false, true},      // the stored date is shown only as a stored line
+        {"12月25日", true, false},
+        {"毎年", true, false},
+        {"ケーキ!", false, false},
+        {"parties", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        EXPECT_EQ(MatchesFilter(entry, c.filter), c.matches);
+        const std::string typed = FoldForSearch(Sj(c.filter));
+        EXPECT_EQ(HoldsFolded(EntrySearchKey(line, false), typed), c.inWords);
+        EXPECT_EQ(HoldsFolded(EntrySearchKey(line, true), typed), c.inStoredLine);
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(SettingsTest, SaveWritesThePageKeysAndTemplateInOrder)
         "GIRLTDY", "GIRLWEK", "STARTWK", "IMEAUTO", "CLNAUTO", "SAVEHIS", "USEBMPF", "ONEVENT",
         "BIODISP", "DSPMESG", "USEMESG", "PRINT00", "PRINT01", "PRINT02", "PRINT03", "PRINT04",
         "PRINT05", "PRINT06", "PRINT07", "PRINT08", "PRINT09", "PRINT10", "PRINT11", "PRINT12",
-        "PRINT13", "FNTNAME", "FNTSIZE", "FNTCOLR", "FNTSTYL", "HOLIDAY", "NOTIFY",
+        "PRINT13", "FNTNAME", "FNTSIZE", "FNTCOLR", "FNTSTYL", "HOLIDAY", "NOTIFY", "RAWLIST",
     };
     EXPECT_EQ(KeysIn(content), order);
     EXPECT_EQ(content.substr(0, 8), "[INIT]\r\n");
@@ -229,6 +229,7 @@ TEST_F(SettingsTest, SaveThenCompareIsUnchangedAndEachComparedKeyIsSeen)
         {"FNTSTYL high bits", [](Settings& s) { s.FNTSTYL = kFontBold | 16; }, false},
         {"HOLIDAY", [](Settings& s) { s.HOLIDAY = !s.HOLIDAY; }, true},
         {"NOTIFY", [](Settings& s) { s.NOTIFY = true; }, true},
+        {"RAWLIST", [](Settings& s) { s.RAWLIST = true; }, true},
         {"PRINT00", [](Settings& s) { s.PRINT[0] = "x"; }, false},
         {"PRINT13", [](Settings& s) { s.PRINT[13] = ""; }, false},
         {"BRTHDAY", [](Settings& s) { s.BRTHDAY = "96/08/05"; }, false},
@@ -458,7 +459,7 @@ TEST_F(SettingsTest, EachWriterSavesOnceWhatItsKeyByKeyWritesLeft)
     };
     for (std::size_t i = 0; i < kTemplateLineCount; ++i) pageAll.push_back(template_(i));
     pageAll = pageAll + std::vector<std::string>{"FNTNAME=" + d.FNTNAME, "FNTSIZE=12", "FNTCOLR=clBlack", "FNTSTYL=0",
-                                                       "HOLIDAY=1", "NOTIFY=0"};
+                                                       "HOLIDAY=1", "NOTIFY=0", "RAWLIST=0"};
     std::vector<std::string> pageNew;  // all but GIRLTDY, PRINT05 and FNTSIZE, which file A has
     for (const auto& l : pageAll)
         if (!l.starts_with("GIRLTDY=") && !l.starts_with("PRINT05=") && !l.starts_with("FNTSIZE=")) pageNew.push_back(l);
@@ -624,12 +625,12 @@ TEST(SettingsText, EveryKeyInTableOrderInItsFileForm)
     s.FNTSTYL = kFontBold | 32;
     s.BRTHDAY = "96/08/05";
     const auto all = SettingsAsText(s);
-    ASSERT_EQ(all.size(), 43u);  // the 41 keys of the settings file, HOLIDAY and NOTIFY
+    ASSERT_EQ(all.size(), 44u);  // the 41 keys of the settings file, HOLIDAY, NOTIFY and RAWLIST
     const std::pair<std::size_t, std::string> expected[] = {
         {0, "GIRLTDY=0"},   {2, "STARTWK=1"},       {8, "BIODISP=1"},        {12, "HSIZE00=602"},
         {13, "VPOS000=-999"}, {17, "BRTHDAY=96/08/05"}, {18, "VIEWEDT="},       {22, "PRINT03="},
         {33, "UPSPACE=2"},  {37, "FNTNAME=" + Sj("ＭＳ Ｐゴシック")}, {39, "FNTCOLR=$00123456"}, {40, "FNTSTYL=1"},
-        {41, "HOLIDAY=1"},  {42, "NOTIFY=0"},
+        {41, "HOLIDAY=1"},  {42, "NOTIFY=0"},       {43, "RAWLIST=0"},
     };
     for (const auto& [at, line] : expected)
         EXPECT_EQ(std::string(all[at].first) + "=" + all[at].second, line) << at;

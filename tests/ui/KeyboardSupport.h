@@ -8,6 +8,10 @@
 #include <QListView>
 #include <QtTest>
 
+#include "TestSupport.h"
+#include "ui/mainwin/TMainForm.h"
+#include "ui/setup/TSetUpForm.h"
+
 namespace quendaris::testing {
 
 // Shows the window and waits until it has the keyboard.
@@ -55,7 +59,7 @@ inline QStringList Describe(const QList<QWidget*>& widgets)
 }
 
 // The row of the list's chosen line, or -1.
-inline int ChosenRow(QListView* list)
+inline int ChosenRow(QAbstractItemView* list)
 {
     const QModelIndexList rows = list->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -74,5 +78,23 @@ inline QList<QWidget*> TabRound(Qt::KeyboardModifiers modifiers = Qt::NoModifier
     }
     return visited;
 }
+
+// The program started on 8 May 2024 in the fixture's folder, the main
+// window's view built and the setup window's first page shown with the keyboard.
+struct SetupPageStarted {
+    explicit SetupPageStarted(const FolderFixture& folder) : t(folder, std::chrono::year{2024} / 5 / 8)
+    {
+        main = t.program.mainForm;
+        s = t.program.setUpForm;
+        main->FormActivate();
+        s->ShowPage(0);
+        ok = Activate(s);
+    }
+    ~SetupPageStarted() { s->hide(); }
+    TestProgram t;
+    TMainForm* main;
+    TSetUpForm* s;
+    bool ok = false;
+};
 
 }  // namespace quendaris::testing

@@ -15,6 +15,7 @@
 #include "core/common/Sjis.h"
 #include "core/eval/Clock.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/shell/EntryListModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -80,11 +81,16 @@ inline QString FileText(const FolderFixture& folder, const char* name)
     return QString::fromStdString(ToUtf8(f.readAll().toStdString()));
 }
 
-// The texts a list view shows, top to bottom.
-inline QStringList ListTexts(QListView* view)
+// The lines a list shows, top to bottom: the stored line each row stands for
+// in a list of entries (in words or not), else the text shown.
+inline QStringList ListTexts(QAbstractItemView* view)
 {
     QStringList out;
-    for (int i = 0; i < view->model()->rowCount(); ++i) out << view->model()->index(i, 0).data().toString();
+    for (int i = 0; i < view->model()->rowCount(); ++i) {
+        const QModelIndex at = view->model()->index(i, 0);
+        const QVariant stored = at.data(EntryListModel::StoredLineRole);
+        out << (stored.isValid() ? stored : at.data()).toString();
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemView>
+#include <QListView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -158,17 +159,25 @@ inline void CollectTexts(QWidget* w, std::vector<ShownText>& out)
         QAbstractItemModel* model = view->model();
         QWidget* port = view->viewport();
         if (!model) return;
-        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-            const QModelIndex index = model->index(row, 0, view->rootIndex());
-            const QRect r = view->visualRect(index).intersected(port->rect());
-            const QString text = index.data().toString();
-            if (r.height() < QFontMetrics(view->font()).height() || text.isEmpty()) continue;
-            const bool chosen = view->selectionModel() && view->selectionModel()->isSelected(index);
-            const bool ownSelection = chosen && view->palette().color(QPalette::Highlight) == QApplication::palette().color(QPalette::Highlight);
-            const QSize size = TextSize(view->font(), text);
-            out.push_back({port, text, r.adjusted(2, 0, -1, 0), QSize(size.width(), 0), view->font(), Qt::AlignLeft | Qt::AlignVCenter,
-                           ownSelection, false});
-        }
+        // Every column a list shows (the entries in words, a calendar's days), each cell as its model aligns and sets it.
+        auto* list = qobject_cast<QListView*>(view);
+        const int columns = list ? 1 : model->columnCount(view->rootIndex());
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            for (int column = 0; column < columns; ++column) {
+                const QModelIndex index = model->index(row, list ? list->modelColumn() : column, view->rootIndex());
+                const QRect r = view->visualRect(index).intersected(port->rect());
+                const QString text = index.data().toString();
+                if (r.height() < QFontMetrics(view->font()).height() || r.width() <= 0 || text.isEmpty()) continue;
+                const bool chosen = view->selectionModel() && view->selectionModel()->isSelected(index);
+                const bool ownSelection = chosen && view->palette().color(QPalette::Highlight) == QApplication::palette().color(QPalette::Highlight);
+                const QVariant fontData = index.data(Qt::FontRole);
+                const QFont font = fontData.isValid() ? fontData.value<QFont>() : view->font();
+                const QVariant alignData = index.data(Qt::TextAlignmentRole);
+                const Qt::Alignment align = alignData.isValid() ? Qt::Alignment(alignData.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
+                const QSize size = TextSize(font, text);
+                const QRect area = align & Qt::AlignLeft ? r.adjusted(2, 0, -1, 0) : r;
+                out.push_back({port, text, area, QSize(size.width(), 0), font, align, ownSelection, false});
+            }
         return;
     }
 }

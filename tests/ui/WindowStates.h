@@ -17,6 +17,7 @@
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/TPrinterForm.h"
+#include "ui/setup/DateCalendar.h"
 #include "ui/setup/FontColourDialog.h"
 #include "ui/setup/TSetUpForm.h"
 
@@ -72,6 +73,13 @@ inline void VisitWindowStates(Program& p, const WindowVisit& visit)
     s->SpeedButtonPeriodClick();
     QVERIFY(s->PanelPeriod->isVisible());
     shown(s, QStringLiteral("period panel"));
+    {
+        // A date field's calendar, on a month with a holiday.
+        DateCalendar calendar(p.state.holidays, s);
+        calendar.Open(std::chrono::year{2024} / 5 / 3, Qu("日付"));
+        shown(&calendar, QStringLiteral("calendar"));
+        calendar.hide();
+    }
     s->InitSpeedButtonClick();
     s->ShowPage(1);
     shown(s, QStringLiteral("settings page"));

@@ -4,6 +4,7 @@
 // or by a picture told in words too.
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QListView>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/print/TPrinterForm.h"
+#include "ui/setup/DateCalendar.h"
 #include "ui/setup/FontColourDialog.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
@@ -82,19 +84,37 @@ struct Census {
     QString window;       // the window's own role and name, when it is not read as a window
 };
 
-// A list reads line by line as it shows its lines.
+// A list reads line by line as it shows its lines; a list in columns (the
+// entries in words, a calendar's days) cell by cell as it shows them.
 void ReadLines(QAccessibleInterface* list, Census& census)
 {
-    auto* view = qobject_cast<QListView*>(list->object());
+    auto* view = qobject_cast<QAbstractItemView*>(list->object());
     if (!view || !view->model()) return;
     const int rows = view->model()->rowCount(view->rootIndex());
-    if (list->childCount() != rows)
-        census.unread << QStringLiteral("%1: %2 lines, %3 read").arg(Describe(list)).arg(rows).arg(list->childCount());
-    for (int r = 0; r < std::min(rows, list->childCount()); ++r) {
-        const QString shown = view->model()->index(r, view->modelColumn(), view->rootIndex()).data().toString();
-        const QString heard = list->child(r)->text(QAccessible::Name);
+    if (auto* listView = qobject_cast<QListView*>(view)) {
+        if (list->childCount() != rows)
+            census.unread << QStringLiteral("%1: %2 lines, %3 read").arg(Describe(list)).arg(rows).arg(list->childCount());
+        for (int r = 0; r < std::min(rows, list->childCount()); ++r) {
+            const QString shown = view->model()->index(r, listView->modelColumn(), view->rootIndex()).data().toString();
+            const QString heard = list->child(r)->text(QAccessible::Name);
+            ++census.lines;
+            if (heard != shown || shown.isEmpty()) census.unread << QStringLiteral("%1 line %2: \"%3\" read as \"%4\"").arg(Describe(list)).arg(r).arg(shown, heard);
+        }
+        return;
+    }
+    QAccessibleTableInterface* table = list->tableInterface();
+    if (!table) return;
+    const int columns = view->model()->columnCount(view->rootIndex());
+    if (table->rowCount() != rows || table->columnCount() != columns)
+        census.unread << QStringLiteral("%1: %2 x %3 cells, %4 x %5 read").arg(Describe(list)).arg(rows).arg(columns).arg(table->rowCount()).arg(table->columnCount());
+    for (int r = 0; r < std::min(rows, table->rowCount()); ++r) {
         ++census.lines;
-        if (heard != shown || shown.isEmpty()) census.unread << QStringLiteral("%1 line %2: \"%3\" read as \"%4\"").arg(Describe(list)).arg(r).arg(shown, heard);
+        for (int c = 0; c < std::min(columns, table->columnCount()); ++c) {
+            const QString shown = view->model()->index(r, c, view->rootIndex()).data().toString();
+            QAccessibleInterface* cell = table->cellAt(r, c);
+            const QString heard = cell ? cell->text(QAccessible::Name) : QStringLiteral("(nothing)");
+            if (heard != shown) census.unread << QStringLiteral("%1 cell %2,%3: \"%4\" read as \"%5\"").arg(Describe(list)).arg(r).arg(c).arg(shown, heard);
+        }
     }
 }
 
@@ -107,7 +127,9 @@ void Walk(QAccessibleInterface* iface, Census& census)
             ++census.controls;
             if (child->text(QAccessible::Name).trimmed().isEmpty()) census.unnamed << Describe(child);
         }
-        if (child->role() == QAccessible::List) {
+        // A list's lines are read as lines; a widget that only holds a list (a calendar) is walked on.
+        const bool lines = child->role() == QAccessible::List || child->role() == QAccessible::Tree || child->role() == QAccessible::Table;
+        if (lines && qobject_cast<QAbstractItemView*>(child->object())) {
             ReadLines(child, census);
             continue;
         }
@@ -210,6 +232,7 @@ private slots:
         TSetUpForm* setUp = run.setUp;
         QTemporaryDir programs;
         QtDialogs boxes;
+        std::unique_ptr<DateCalendar> calendar;
 
         const struct {
             const char* window;
@@ -260,6 +283,13 @@ private slots:
                  FontColourDialog dialog(FontChoice{Sj("ＭＳ Ｐゴシック"), 11, 0, 0}, setUp);
                  dialog.show();
                  return WalkWindow(&dialog);
+             }},
+            {"calendar of a date field",
+             [&] {
+                 calendar = std::make_unique<DateCalendar>(p.state.holidays, setUp);
+                 calendar->Open(2024y / 5 / 3, Qu("日付"));
+                 calendar->show();
+                 return WalkWindow(calendar.get());
              }},
             {"restore from the history",
              [&] {

@@ -53,8 +53,7 @@ void WhenAsked(TListForm* form, Seen& seen, std::function<void(TListForm*)> act)
         seen.shown = true;
         seen.caption = form->windowTitle();
         seen.question = form->WarnPanel->text();
-        for (int i = 0; i < form->LastListBox->model()->rowCount(); ++i)
-            seen.lines << form->LastListBox->model()->index(i, 0).data().toString();
+        seen.lines = ListTexts(form->LastListBox);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         seen.centred = qAbs(form->frameGeometry().center().x() - screen.center().x()) <= 1 &&
                        qAbs(form->frameGeometry().center().y() - screen.center().y()) <= 1;

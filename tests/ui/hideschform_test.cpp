@@ -16,7 +16,7 @@ using namespace std::chrono;
 
 namespace {
 
-QPoint RowCentre(QListView* view, int row) { return view->visualRect(view->model()->index(row, 0)).center(); }
+QPoint RowCentre(QAbstractItemView* view, int row) { return view->visualRect(view->model()->index(row, 0)).center(); }
 
 // The program with the dialog shown without blocking, so the test can use it.
 struct Started {
@@ -135,13 +135,13 @@ private slots:
         QTest::mouseClick(run.dialog->RlsButton, Qt::LeftButton);
         QVERIFY(!run.dialog->isVisible());
         QVERIFY(s->isVisible());
-        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data().toString(), Qu("@@/12/25*00 2 ケーキ"));
+        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data(EntryListModel::StoredLineRole).toString(), Qu("@@/12/25*00 2 ケーキ"));
 
         // A double click below the last line jumps as the button does.
         run.setUp->hide();
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         {
-            QListView* list = run.dialog->HideListBox;
+            QAbstractItemView* list = run.dialog->HideListBox;
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
         }
         QVERIFY(!run.dialog->isVisible());
@@ -151,7 +151,7 @@ private slots:
         run.setUp->hide();
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         {
-            QListView* list = run.dialog->HideListBox;
+            QAbstractItemView* list = run.dialog->HideListBox;
             QTest::keyClick(list, Qt::Key_End);
             const QModelIndexList chosen = list->selectionModel()->selectedRows();
             QCOMPARE(chosen.size(), 1);
@@ -160,11 +160,11 @@ private slots:
         }
         QVERIFY(!run.dialog->isVisible());
         QVERIFY(s->isVisible());
-        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data().toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
+        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data(EntryListModel::StoredLineRole).toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
 
         // A double click on the second of two equal lines highlights the first in the store.
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
-        QListView* list = run.dialog->HideListBox;
+        QAbstractItemView* list = run.dialog->HideListBox;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 1));
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 1));
         QVERIFY(!run.dialog->isVisible());
@@ -180,7 +180,7 @@ private slots:
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(list, 2));
         QTest::mouseClick(run.dialog->RlsButton, Qt::LeftButton);
-        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data().toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
+        QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data(EntryListModel::StoredLineRole).toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
         QVERIFY(!s->Editor().loaded);
         QCOMPARE(run.t.program.state.schedule.size(), kSchedule.size());
     }

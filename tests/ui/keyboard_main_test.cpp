@@ -12,6 +12,7 @@
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(open());
         QCOMPARE(Focused(), d->HideListBox);
         const QList<QWidget*> round = TabRound();
-        QVERIFY2((round == QList<QWidget*>{d->RlsButton, d->OkButton}), qPrintable(Describe(round).join(" | ")));
+        QVERIFY2((round == QList<QWidget*>{d->RlsButton, d->OkButton, d->SearchBar->Edit}), qPrintable(Describe(round).join(" | ")));
         // Enter on the focused 閉じる closes; so does Escape.
         PressTimes(Qt::Key_Tab, 2);
         QCOMPARE(Focused(), d->OkButton);

@@ -20,6 +20,7 @@
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/FontColourDialog.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
 
@@ -120,7 +121,7 @@ private slots:
         // At rest the boxes, the two rows and the list's buttons are disabled and passed over.
         QList<QWidget*> round = TabRound();
         QList<QWidget*> expected{s->SpeedButtonUC, s->SpeedButtonCY, s->SpeedButtonCM,  s->SpeedButtonCS,   s->SpeedButtonCW,
-                                 s->InitSpeedButton, s->SpeedButtonPeriod, s->InputEdit, s->SchdListBox, s->ImportButton,
+                                 s->InitSpeedButton, s->SpeedButtonPeriod, s->InputEdit, s->SearchBar->Edit, s->SchdListBox, s->ImportButton,
                                  s->CloseSpeedButton};
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
 
@@ -134,7 +135,7 @@ private slots:
                     s->SpeedButtonPeriod};
         for (auto* b : s->SelSpeedButtons) expected << b;
         for (auto* b : s->SpeedButtonWeeks) expected << b;
-        expected << s->InputEdit << s->SchdListBox << s->ImportButton << s->CloseSpeedButton;
+        expected << s->InputEdit << s->SearchBar->Edit << s->SchdListBox << s->ImportButton << s->CloseSpeedButton;
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
 
         s->SpeedButtonPeriod->setFocus(Qt::TabFocusReason);
@@ -142,7 +143,8 @@ private slots:
         QVERIFY(s->PanelPeriod->isVisible());
         s->InputEdit->setFocus(Qt::TabFocusReason);
         round = TabRound();
-        QVERIFY2(round.mid(0, 4) == (QList<QWidget*>{s->MaskEditPeriod, s->SpeedButtonCans, s->SpeedButtonClose, s->SchdListBox}),
+        QVERIFY2(round.mid(0, 6) == (QList<QWidget*>{s->MaskEditPeriod, s->PeriodCalendarButton, s->SpeedButtonCans, s->SpeedButtonClose,
+                                                     s->SearchBar->Edit, s->SchdListBox}),
                  qPrintable(Describe(round).join(" | ")));
     }
 
@@ -319,7 +321,7 @@ private slots:
         const QList<QWidget*> round = TabRound();
         QList<QWidget*> expected{s->StaCheckBox, s->ImeCheckBox, s->ClnCheckBox, s->HisCheckBox,
                                  s->BmpCheckBox, s->FixCheckBox, s->BioCheckBox, s->MsgCheckBox, s->HolCheckBox,
-                                 s->NtfCheckBox};
+                                 s->NtfCheckBox, s->RawCheckBox};
         expected << s->MsgRadioButtons->checkedButton();  // one stop for the group, on its choice; the arrows choose in it
         expected << s->TodayComboBox << s->WeekComboBox << s->FontButton << s->PrinterButton << s->BirthButton << s->HisButton
                  << s->SaveSpeedButton << s->SetCloseSpeedButton << s->RestoreButton << s->AboutSpeedButton << s->FolderEdit

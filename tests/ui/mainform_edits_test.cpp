@@ -134,7 +134,7 @@ private slots:
         FolderFixture folder;
         Started run(folder, "[INIT]\r\nDSPMESG=0\r\nSAVEHIS=1\r\n");
         TMainForm* f = run.f;
-        QListView* setupList = run.t.program.setUpForm->SchdListBox;
+        QAbstractItemView* setupList = run.t.program.setUpForm->SchdListBox;
         QCOMPARE(setupList->model()->rowCount(), 6);
         ClickLine(f, "[後 3日] 会議");
         QTest::mouseClick(f->DelSpeedButton, Qt::LeftButton);
@@ -227,7 +227,7 @@ private slots:
         TMainForm* f = run.f;
         TSetUpForm* s = run.t.program.setUpForm;
         s->ShowPage(0);
-        QListView* list = s->SchdListBox;
+        QAbstractItemView* list = s->SchdListBox;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
         QCoreApplication::processEvents();
         QCOMPARE(s->InputEdit->text(), Qu("会議"));
@@ -236,7 +236,7 @@ private slots:
         ClickLine(f, "歯医者");
         QTest::mouseClick(f->DelSpeedButton, Qt::LeftButton);
         QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(list->selectionModel()->selectedRows().first().data().toString(), Qu("24/05/11 03 1 会議"));
+        QCOMPARE(list->selectionModel()->selectedRows().first().data(EntryListModel::StoredLineRole).toString(), Qu("24/05/11 03 1 会議"));
         QCOMPARE(s->InputEdit->text(), Qu("会議"));
 
         // The loaded line itself goes: nothing is highlighted, and a change finds no line to replace.

@@ -26,9 +26,9 @@ const std::vector<std::string> kSchedule = {
     "@@/@@/W4 00 4 ゴミ出し",
 };
 
-int RowOf(QListView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
+int RowOf(QAbstractItemView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
 
-QList<int> ChosenRows(QListView* view)
+QList<int> ChosenRows(QAbstractItemView* view)
 {
     QList<int> rows;
     for (const QModelIndex& i : view->selectionModel()->selectedRows()) rows << i.row();
@@ -36,7 +36,7 @@ QList<int> ChosenRows(QListView* view)
 }
 
 // A click on a row of the list, as the mouse does it: press, release, then the load.
-void ClickRow(QListView* view, int row)
+void ClickRow(QAbstractItemView* view, int row)
 {
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());

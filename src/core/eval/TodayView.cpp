@@ -8,6 +8,7 @@
 #include "core/eval/Calendar.h"
 #include "core/eval/FileScan.h"
 #include "core/eval/LawHolidayRows.h"
+#include "core/store/BuiltInEvents.h"
 #include "core/store/ScheduleLine.h"
 
 namespace quendaris {
@@ -246,8 +247,11 @@ Sections ScanFile(const FileLines& file, const TodayRules& rules, Validation& ch
 
 class TodayBuilder {
 public:
-    TodayBuilder(const ViewInputs& in, std::vector<ViewRow>& rows, std::vector<std::string>& messages)
-        : in_(in), today_(in.today), rules_(in.today), rows_(rows), messages_(messages) {}
+    // `today` and `table` in place of the inputs' own: another day is built
+    // as if it were today. Without `notices` the advance notices are left out.
+    TodayBuilder(const ViewInputs& in, const Today& today, const BuiltInEvents& table, bool notices, std::vector<ViewRow>& rows,
+                 std::vector<std::string>& messages)
+        : in_(in), today_(today), table_(table), notices_(notices), rules_(today), rows_(rows), messages_(messages) {}
 
     // Validates the schedule and runs the sections.
     Validation Build()
@@ -261,7 +265,7 @@ public:
             sections = ScanFile(*in_.schedule.File(), rules_, check);
         }
         if (!check.wellFormed) return check;
-        rows_.reserve(in_.builtIns.size() + sections.due.taken.size() + sections.period.taken.size() +
+        rows_.reserve(table_.size() + sections.due.taken.size() + sections.period.taken.size() +
                       sections.notice.taken.size() + 2);
         if (!in_.settings.ONEVENT) AddBuiltInEventsToday();
         AddScanned(sections, in_.schedule.File() != nullptr);
@@ -278,8 +282,8 @@ private:
         if (law)
             for (const std::string& line : LawHolidayLines(in_, today_.date))
                 AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
-        for (size_t row = 0; row < in_.builtIns.size(); ++row) {
-            const std::string& line = in_.builtIns[row];
+        for (size_t row = 0; row < table_.size(); ++row) {
+            const std::string& line = table_[row];
             if (law && IsNationalHolidayRow(row)) continue;
             if (!line.empty() && Columns(line, 4, 8) == monthDay) AddRow(rows_, ScheduleLine::Header(line), ColumnsFrom(line, 15));
         }
@@ -317,6 +321,7 @@ private:
 
         // AddAdvanceNotices: nearest first, as the scratch lines begin with
         // the distance written with "%2d".
+        if (!notices_) return;
         static const std::string open = Sj("[後");
         static const std::string close = Sj("日] ");
         items.clear();
@@ -359,6 +364,8 @@ private:
 
     const ViewInputs& in_;
     const Today& today_;
+    const BuiltInEvents& table_;
+    bool notices_;
     TodayRules rules_;
     std::vector<ViewRow>& rows_;
     std::vector<std::string>& messages_;
@@ -407,7 +414,9 @@ std::string TodayHeadingText(LocalTime now, Informer& informer)
     return Sj("今日（") + LongDateText(DateOf(now), informer) + Sj("）の予定です");
 }
 
-ViewResult BuildTodayList(const ViewInputs& in)
+namespace {
+
+ViewResult BuildToday(const ViewInputs& in, const Today& today, const BuiltInEvents& table, bool notices)
 {
     ViewResult result;
     MessageList headingMessages;
@@ -421,7 +430,7 @@ ViewResult BuildTodayList(const ViewInputs& in)
         result.messages.push_back(EmptyScheduleMessage());
         result.rows = in.previous;
     } else {
-        const Validation check = TodayBuilder(in, result.rows, result.messages).Build();
+        const Validation check = TodayBuilder(in, today, table, notices, result.rows, result.messages).Build();
         result.startBlink = check.hidden > 0;
         if (!check.wellFormed) {
             result.messages.push_back(BadFormatMessage());
@@ -433,6 +442,24 @@ ViewResult BuildTodayList(const ViewInputs& in)
     result.mode = ViewMode::Today;
     result.printEnabled = !result.rows.empty();
     return result;
+}
+
+}  // namespace
+
+ViewResult BuildTodayList(const ViewInputs& in) { return BuildToday(in, in.today, in.builtIns, true); }
+
+DayListing BuildDayListing(const ViewInputs& in, year_month_day day)
+{
+    const Today today = MakeToday(day);
+    // The table's movable rows are those of the day's own year, as a start on that day fills them.
+    const int year = int(day.year());
+    std::optional<BuiltInEvents> ofYear;
+    if (year != int(in.today.date.year()) && IsFilled(in.builtIns)) ofYear = LoadBuiltInEvents(year);
+    ViewResult view = BuildToday(in, today, ofYear ? *ofYear : in.builtIns, false);
+    DayListing listing;
+    listing.rows = std::move(view.rows);
+    listing.messages = AllMessages(view);
+    return listing;
 }
 
 }  // namespace quendaris

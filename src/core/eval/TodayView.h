@@ -17,6 +17,16 @@ std::string TodayHeadingText(LocalTime now, Informer& informer);
 
 ViewResult BuildTodayList(const ViewInputs& in);
 
+// What today's view would list if `day` were today, less its advance notices
+// of later days: the same sections by the same rules, for a day of the month
+// overview. An empty or unreadable schedule keeps `in.previous`, as the view
+// does; the messages are what that view would say.
+struct DayListing {
+    std::vector<ViewRow> rows;
+    std::vector<std::string> messages;  // CP932
+};
+DayListing BuildDayListing(const ViewInputs& in, std::chrono::year_month_day day);
+
 // The birthday setting as a calendar day (two-digit years by the stored-date rule).
 std::optional<std::chrono::year_month_day> ReadBirthday(std::string_view text);
 

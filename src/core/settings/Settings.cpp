@@ -81,6 +81,7 @@ const Key kKeys[] = {
     {"NOTIFY", &Settings::NOTIFY, Writer::SettingsPage, true},
     // A setting of its own feature: a file that never used it stays as it was.
     {"CALDIR", &Settings::CALDIR, Writer::SettingsPage, true, true},
+    {"RAWLIST", &Settings::RAWLIST, Writer::SettingsPage, true},
 };
 
 template <class... F>

@@ -72,6 +72,7 @@ struct Settings {
     bool HOLIDAY = true;   // the national holidays as the law has them, in place of the table's rows of 1999-2005
     bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
     std::string CALDIR;    // the calendar folder kept in step with the schedule; empty: none
+    bool RAWLIST = false;  // the lists of entries show the stored lines as they are, not in words
 
     bool operator==(const Settings&) const = default;
 };

@@ -165,6 +165,42 @@ void EntryEditor::BoxChanged(NumberBox box, std::string_view utf8)
     }
 }
 
+bool EntryEditor::CalendarOffered(DateField field) const
+{
+    return field == DateField::Boxes ? boxEnabled[size_t(NumberBox::Month)] : periodPanelShown;
+}
+
+std::chrono::year_month_day EntryEditor::CalendarStart(DateField field, std::chrono::year_month_day today) const
+{
+    using namespace std::chrono;
+    if (field == DateField::PeriodStart)
+        if (auto start = ReadStoredDate(periodText)) return *start;
+    if (!IsTwoDigits(MonthPart) || !IsTwoDigits(DayPart)) return today;
+    const month m{unsigned(std::stoi(MonthPart))};
+    const day d{unsigned(std::stoi(DayPart))};
+    if (YearPart == "@@") {
+        // A yearly day in today's year; a day the month lacks there (29 February) on its last.
+        const year_month_day in{today.year(), m, d};
+        return in.ok() || !m.ok() ? (in.ok() ? in : today) : year_month_day{year_month_day_last{today.year(), month_day_last{m}}};
+    }
+    if (!IsTwoDigits(YearPart)) return today;
+    const year_month_day at{year{FullYear(std::stoi(YearPart))}, m, d};
+    return at.ok() ? at : today;
+}
+
+void EntryEditor::PickDate(DateField field, std::chrono::year_month_day day)
+{
+    const int y = int(day.year()) % 100;
+    const std::string mm = TwoDigits(int(unsigned(day.month()))), dd = TwoDigits(int(unsigned(day.day())));
+    if (field == DateField::PeriodStart) {
+        PeriodTextChanged(TwoDigits(y) + "/" + mm + "/" + dd);
+        return;
+    }
+    if (boxEnabled[size_t(NumberBox::Year)]) SetBox(NumberBox::Year, TwoDigits(y));
+    SetBox(NumberBox::Month, mm);
+    SetBox(NumberBox::Day, dd);
+}
+
 void EntryEditor::InputChanged(std::string_view utf8)
 {
     inputText = std::string(utf8);

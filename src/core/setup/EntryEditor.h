@@ -5,6 +5,7 @@
 // state; the terminal companion drives the very same calls (press a kind,
 // fill the boxes, type the text) before it adds, changes or deletes.
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ enum class NumberBox { Year, Month, Day, Lead };
 // list, or (to mend a refused entry) the kind row, the n-th row, the weekday
 // row or the period's start date.
 enum class Focus { Year, Month, Day, Lead, Input, List, Kind, Nth, Weekday, PeriodStart };
+
+// The two date fields a calendar fills: the year, month and day boxes (a
+// one-off date, a yearly day, a period's last day) and the period's first day.
+enum class DateField { Boxes, PeriodStart };
 
 // Why the text box cannot become a line's text as it is.
 enum class TextProblem { None, ControlCharacter, NotCp932, InvalidUtf8, InvalidCp932Bytes };
@@ -96,6 +101,17 @@ struct EntryEditor {
     // it goes down and the others of its row up, or up when it was down.
     void PressNth(int n);
     void PressWeekday(int weekday);
+
+    // Whether the field takes a date now: the boxes while the month box is
+    // enabled (a one-off or yearly entry, a period), the start while the period panel is shown.
+    bool CalendarOffered(DateField field) const;
+    // The day a calendar for the field opens on: the date the field holds
+    // (a yearly day in today's year, the start falling back on the period's
+    // last day), else today.
+    std::chrono::year_month_day CalendarStart(DateField field, std::chrono::year_month_day today) const;
+    // A day chosen from a calendar, put into the field as typing its digits
+    // would: year, month and day (month and day for a yearly entry), or the start "yy/mm/dd".
+    void PickDate(DateField field, std::chrono::year_month_day day);
 
     // Enter in a number box moves on to the next box; false for the text box,
     // where Enter adds (the caller runs the add).

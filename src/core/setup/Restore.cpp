@@ -7,8 +7,6 @@
 namespace quendaris {
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // Whether the list holds the line, whatever the mark in column 9: a hidden
 // entry is the same entry as its shown self, and two of it would be one too many.
 bool HoldsWhateverTheMark(const ScheduleList& list, std::string_view line)
@@ -37,20 +35,6 @@ HistoryEntries ReadHistoryNewestFirst(const std::string& historyPath)
         result.entries.push_back({++number, std::move(*it), std::move(text)});
     }
     return result;
-}
-
-bool MatchesFilter(const HistoryEntry& entry, std::string_view utf8Filter)
-{
-    // Every byte of a multi-byte UTF-8 character is 0x80 or above, so folding
-    // single bytes touches ASCII letters alone and a match never starts inside a character.
-    const std::string_view text = entry.text;
-    if (utf8Filter.size() > text.size()) return false;
-    for (size_t at = 0; at + utf8Filter.size() <= text.size(); ++at) {
-        size_t i = 0;
-        while (i < utf8Filter.size() && AsciiLower(text[at + i]) == AsciiLower(utf8Filter[i])) ++i;
-        if (i == utf8Filter.size()) return true;
-    }
-    return false;
 }
 
 EditResult RestoreEntry(AppState& state, Dialogs& dialogs, const std::string& line)

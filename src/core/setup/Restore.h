@@ -1,6 +1,6 @@
 #pragma once
 // Bringing a deleted entry back from the history file: its lines listed
-// newest first, narrowed by a typed text, and the chosen one added to the
+// newest first (narrowed as every list of entries is), and the chosen one added to the
 // schedule through the entry editor's own checks, as "追加" stores a line.
 // The history file itself is only read, never changed.
 #include <optional>
@@ -17,7 +17,7 @@ namespace quendaris {
 struct HistoryEntry {
     size_t number = 0;  // 1 for the newest line, the last one of the file
     std::string line;   // CP932, as stored
-    std::string text;   // the line decoded (UTF-8), as shown and as the filter reads it
+    std::string text;   // the line decoded (UTF-8), as `quendaris-cli restore` lists it
 };
 
 struct HistoryEntries {
@@ -28,11 +28,6 @@ struct HistoryEntries {
 
 // Every line of the history file, newest first, numbered from 1.
 HistoryEntries ReadHistoryNewestFirst(const std::string& historyPath);
-
-// Whether an entry's decoded line holds the typed text (UTF-8). Only ASCII
-// letters match in either case; every other character as it is. An empty
-// text matches every line.
-bool MatchesFilter(const HistoryEntry& entry, std::string_view utf8Filter);
 
 // Adds a history line back to the schedule: loaded into a fresh editor the
 // way a click on a list line loads it, then checked and stored as "追加"

@@ -11,7 +11,8 @@
 #include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
-#include "ui/shell/LinesModel.h"
+#include "ui/shell/EntryListModel.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -28,11 +29,13 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    model_ = new LinesModel(lines_, this);
-    HideListBox = MakeLinesView(this, "HideListBox", model_, true);
+    model_ = new EntryListModel(lines_, this);
+    HideListBox = MakeEntriesView(this, "HideListBox", model_);
     FixListColours(HideListBox, Qt::black, kYellow);
-    HideListBox->setModel(model_);
     HideListBox->setAccessibleName(Qu("隠されている予定"));
+    HideListBox->setAccessibleDescription(Qu("Ctrl+1～5で列ごとに並べ替え、Ctrl+0で元の順に戻します"));
+    SearchBar = new EntrySearchBar(model_, this);
+    layout->addWidget(SearchBar);
     layout->addWidget(HideListBox, 1);
 
     Label1 = new QLabel(Qu("編集画面に移動した後、選択されている該当データをクリックすることで「解除」ボタンや「削除」ボタンが有効になります"),
@@ -61,21 +64,25 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     // So does Enter; and the arrow keys choose a line even when there is only one.
     HideListBox->installEventFilter(this);
     ChooseLineWithFirstKey(HideListBox);
+    SetTabChain({SearchBar->Edit, HideListBox, RlsButton, OkButton});
     PressFocusedButtonWithEnter(this);
     StartFocusAt(this, HideListBox);
 
-    setFixedSize(500, 300);
+    setFixedSize(560, 330);
     GrowToContents(this);
 }
 
 void THideSchForm::SetLines(std::vector<std::string> lines)
 {
     lines_ = std::move(lines);
+    SearchBar->Clear();
+    model_->ShowStoredLines(program_.state.settings.RAWLIST);
+    ShowEntriesColumns(HideListBox);
     model_->Reset();
     // Each opening starts in the list with its first line chosen, so the jump
     // always has a line to go to, also by the keyboard alone.
     if (!lines_.empty())
-        HideListBox->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
+        HideListBox->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     PlaceWindow(this, kNoPosition, kNoPosition);
 }
 
@@ -85,11 +92,12 @@ void THideSchForm::RlsButtonClick()
 {
     const QModelIndexList chosen = HideListBox->selectionModel()->selectedRows();
     const int row = chosen.isEmpty() ? -1 : chosen.first().row();
+    const size_t line = row < 0 || row >= model_->Shown() ? lines_.size() : model_->SourceOf(row);
     close();
     if (program_.mainForm) program_.mainForm->RegSpeedButtonClick();
-    if (row < 0 || size_t(row) >= lines_.size() || !program_.setUpForm) return;
+    if (line >= lines_.size() || !program_.setUpForm) return;
     // Only highlighted: the line is loaded (and so may be changed) once the user clicks it there.
-    program_.setUpForm->SelectWithoutLoading(lines_[size_t(row)]);
+    program_.setUpForm->SelectWithoutLoading(lines_[line]);
 }
 
 void THideSchForm::HideListBoxDblClick() { RlsButtonClick(); }

@@ -3,7 +3,7 @@
 // user to the setup window with the chosen one highlighted.
 #include <QDialog>
 #include <QLabel>
-#include <QListView>
+#include <QTreeView>
 #include <QPushButton>
 #include <string>
 #include <vector>
@@ -11,14 +11,16 @@
 namespace quendaris {
 
 class Program;
-class LinesModel;
+class EntryListModel;
+class EntrySearchBar;
 
 class THideSchForm : public QDialog {
     Q_OBJECT
 public:
     explicit THideSchForm(Program& program);
 
-    // HideListBox gets exactly these lines (emptied first, nothing selected).
+    // HideListBox gets exactly these lines, in words or as stored as RAWLIST
+    // says, the filter emptied and the first line chosen.
     void SetLines(std::vector<std::string> lines);
     const std::vector<std::string>& Lines() const { return lines_; }
 
@@ -28,7 +30,8 @@ public:
     void RlsButtonClick();
     void HideListBoxDblClick();
 
-    QListView* HideListBox;
+    EntrySearchBar* SearchBar;  // narrows HideListBox
+    QTreeView* HideListBox;
     QPushButton* RlsButton;
     QPushButton* OkButton;
     QLabel* Label1;
@@ -38,7 +41,7 @@ protected:
 
 private:
     Program& program_;
-    LinesModel* model_ = nullptr;
+    EntryListModel* model_ = nullptr;
     std::vector<std::string> lines_;
 };
 

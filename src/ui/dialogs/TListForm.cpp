@@ -6,7 +6,7 @@
 #include "core/settings/Settings.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
-#include "ui/shell/LinesModel.h"
+#include "ui/shell/EntryListModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -39,8 +39,8 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    model_ = new LinesModel(lines_, this);
-    LastListBox = MakeLinesView(this, "LastListBox", model_, true);
+    model_ = new EntryListModel(lines_, this);
+    LastListBox = MakeEntriesView(this, "LastListBox", model_);
     LastListBox->setAccessibleName(Qu("過ぎた予定"));
     layout->addWidget(LastListBox, 1);
 
@@ -69,7 +69,7 @@ TListForm::TListForm(Program& program) : QDialog(nullptr), program_(program)
     // Tab, Tab, Enter always means "削除しないで終了する" and never a delete.
     StartFocusAt(this, LastListBox);
 
-    setFixedSize(480, 300);
+    setFixedSize(540, 300);
     GrowToContents(this);
 }
 
@@ -77,6 +77,8 @@ PastEntriesChoice TListForm::Ask(const std::vector<std::string>& lines, const st
 {
     choice_ = PastEntriesChoice::Back;
     lines_ = lines;
+    model_->ShowStoredLines(program_.state.settings.RAWLIST);
+    ShowEntriesColumns(LastListBox);
     model_->Reset();
     WarnPanel->setText(Qs(question));
     PlaceWindow(this, kNoPosition, kNoPosition);

@@ -2,7 +2,7 @@
 // The past-entries window: asks what to do with one-off entries whose day has gone.
 #include <QDialog>
 #include <QLabel>
-#include <QListView>
+#include <QTreeView>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 namespace quendaris {
 
 class Program;
-class LinesModel;
+class EntryListModel;
 
 class TListForm : public QDialog {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     explicit TListForm(Program& program);
 
     // Shows the question modally, centred on the screen, with the past lines
-    // as stored; returns the button chosen. Closing the window any other way
+    // in words (or as stored, as RAWLIST says); returns the button chosen. Closing the window any other way
     // (title bar, Esc) counts as going back to the program.
     PastEntriesChoice Ask(const std::vector<std::string>& lines, const std::string& question);
 
@@ -33,7 +33,7 @@ public:
     // The lines LastListBox shows.
     const std::vector<std::string>& Lines() const { return lines_; }
 
-    QListView* LastListBox;
+    QTreeView* LastListBox;
     QLabel* WarnPanel;
     QToolButton* DelSpeedButton;
     QToolButton* NoSpeedButton;
@@ -46,7 +46,7 @@ private:
     void Choose(PastEntriesChoice choice);
 
     Program& program_;
-    LinesModel* model_ = nullptr;
+    EntryListModel* model_ = nullptr;
     std::vector<std::string> lines_;
     PastEntriesChoice choice_ = PastEntriesChoice::Back;
 };

@@ -13,7 +13,7 @@
 #include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
-#include "ui/shell/LinesModel.h"
+#include "ui/shell/EntryListModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -34,7 +34,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     FilterLabel = new QLabel(Qu("絞り込み(&F):"), this);
     FilterEdit = new QLineEdit(this);
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
-    FilterEdit->setPlaceholderText(Qu("予定の文や日付の一部（英字は大文字小文字を区別しません）"));
+    FilterEdit->setPlaceholderText(Qu("内容や日付の一部（英数字は全角半角、大文字小文字を区別しません）"));
     KeepPlaceholderReadable(FilterEdit);
     FilterEdit->setAccessibleName(Qu("絞り込み"));
     FilterEdit->setClearButtonEnabled(true);
@@ -50,9 +50,10 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
 
     ListLabel = new QLabel(Qu("履歴ファイルの行（新しい順）(&L):"), this);
     layout->addWidget(ListLabel);
-    model_ = new LinesModel([this] { return shown_.size(); },
-                            [this](size_t i) -> const std::string& { return history_.entries[shown_[i]].line; }, this);
-    RestoreListBox = MakeLinesView(this, "RestoreListBox", model_, true);
+    model_ = new EntryListModel([this] { return history_.entries.size(); },
+                                [this](size_t i) -> const std::string& { return history_.entries[i].line; }, this);
+    RestoreListBox = MakeEntriesView(this, "RestoreListBox", model_);
+    RestoreListBox->setAccessibleDescription(Qu("Ctrl+1～5で列ごとに並べ替え、Ctrl+0で元の順に戻します"));
     RestoreListBox->setAccessibleName(Qu("履歴ファイルの行（新しい順）"));
     ListLabel->setBuddy(RestoreListBox);
     layout->addWidget(RestoreListBox, 1);
@@ -105,9 +106,9 @@ bool TRestoreForm::LoadHistory()
         program_.dialogs.Error(*read.error);
         return false;
     }
-    // Nothing may point into the old lines once they are replaced.
-    shown_.clear();
     history_ = std::move(read);
+    model_->ShowStoredLines(program_.state.settings.RAWLIST);
+    ShowEntriesColumns(RestoreListBox);
     {
         // Emptying the box shows every line once, below.
         const QSignalBlocker quiet(FilterEdit);
@@ -122,19 +123,16 @@ void TRestoreForm::FilterEditChange(const QString&) { ShowLines(); }
 
 void TRestoreForm::ShowLines()
 {
-    const std::string filter = FilterEdit->text().toStdString();
-    shown_.clear();
-    for (size_t i = 0; i < history_.entries.size(); ++i)
-        if (MatchesFilter(history_.entries[i], filter)) shown_.push_back(i);
+    model_->SetFilter(FilterEdit->text());
     model_->Reset();
-    if (!shown_.empty()) {
-        RestoreListBox->selectionModel()->setCurrentIndex(model_->index(0), QItemSelectionModel::ClearAndSelect);
+    if (model_->Shown() > 0) {
+        RestoreListBox->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         RestoreListBox->scrollToTop();
     }
     // Why the list is empty, or nothing.
     if (!history_.exists) StatusLabel->setText(Qs(NoHistoryMessage()));
     else if (history_.entries.empty()) StatusLabel->setText(Qu("履歴ファイルに復元できる予定はありません"));
-    else if (shown_.empty()) StatusLabel->setText(Qu("絞り込みに合う行はありません"));
+    else if (model_->Shown() == 0) StatusLabel->setText(Qu("絞り込みに合う行はありません"));
     else StatusLabel->clear();
     ChoiceChanged();
 }
@@ -142,7 +140,7 @@ void TRestoreForm::ShowLines()
 int TRestoreForm::ChosenRow() const
 {
     const QModelIndexList rows = RestoreListBox->selectionModel()->selectedRows();
-    return rows.isEmpty() || size_t(rows.first().row()) >= shown_.size() ? -1 : rows.first().row();
+    return rows.isEmpty() || rows.first().row() >= model_->Shown() ? -1 : rows.first().row();
 }
 
 void TRestoreForm::ChoiceChanged() { RestoreButton->setEnabled(ChosenRow() >= 0); }
@@ -151,7 +149,7 @@ void TRestoreForm::RestoreButtonClick()
 {
     const int row = ChosenRow();
     if (row < 0) return;
-    const EditResult result = RestoreEntry(program_.state, program_.dialogs, history_.entries[shown_[size_t(row)]].line);
+    const EditResult result = RestoreEntry(program_.state, program_.dialogs, history_.entries[model_->SourceOf(row)].line);
     program_.ShowStoreChange(result);
     // The message box has said why a line was refused; a restore is told here, and the dialog stays for the next.
     StatusLabel->Tell(result.change == ListChange::Inserted ? Qu("予定に戻しました：") + Qs(program_.state.schedule[result.row])
@@ -183,7 +181,7 @@ bool TRestoreForm::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const QModelIndex at = RestoreListBox->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (at.isValid()) {
-            RestoreListBox->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            RestoreListBox->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             RestoreButtonClick();
         }
         return true;

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QTreeView>
 #include <QPushButton>
 #include <vector>
 
@@ -15,7 +15,7 @@
 namespace quendaris {
 
 class Program;
-class LinesModel;
+class EntryListModel;
 
 class TRestoreForm : public QDialog {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     QLabel* FilterLabel;
     QLineEdit* FilterEdit;
     QLabel* ListLabel;
-    QListView* RestoreListBox;
+    QTreeView* RestoreListBox;
     StatusLine* StatusLabel;  // why the list is empty, or what a restore did (announced)
     QPushButton* RestoreButton;
     QPushButton* CloseButton;
@@ -52,9 +52,8 @@ private:
     void ChoiceChanged();
 
     Program& program_;
-    LinesModel* model_ = nullptr;
+    EntryListModel* model_ = nullptr;
     HistoryEntries history_;
-    std::vector<size_t> shown_;  // the entries passing the filter, as indexes into history_.entries
 };
 
 }  // namespace quendaris

@@ -11,15 +11,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 #include "core/shell/AppState.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/setup/DateCalendar.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
 #include "ui/shell/Accessibility.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/Keyboard.h"
-#include "ui/shell/LinesModel.h"
+#include "ui/shell/EntryListModel.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 #include "ui/shell/UndoControls.h"
@@ -78,6 +81,15 @@ QLabel* BoldLabel(const char* text, const QColor& colour, QWidget* parent)
     return l;
 }
 
+// The button that opens a calendar for a date field, named after the field.
+QToolButton* CalendarToolButton(QWidget* parent, const char* field)
+{
+    QToolButton* b = SpeedButton("カレンダー", parent);
+    b->setAccessibleName(Qu("カレンダーから%1を選ぶ").arg(Qu(field)));
+    b->setToolTip(Qu("カレンダーから%1を選ぶ（%1の欄で Alt+↓ または F4）").arg(Qu(field)));
+    return b;
+}
+
 void SetTextIfOther(QLineEdit* e, const std::string& utf8)
 {
     const QString text = QString::fromStdString(utf8);
@@ -127,6 +139,8 @@ void TSetUpForm::BuildRegistrationPage()
     dates->addWidget(new QLabel(Qu("月"), TabSheet1));
     dates->addWidget(DayEdit);
     dates->addWidget(new QLabel(Qu("日"), TabSheet1));
+    CalendarButton = CalendarToolButton(TabSheet1, "日付");
+    dates->addWidget(CalendarButton);
     dates->addSpacing(10);
     dates->addWidget(PreEdit);
     auto* preLabel = new QLabel(Qu("日前から表示"), TabSheet1);
@@ -190,11 +204,17 @@ void TSetUpForm::BuildRegistrationPage()
     page->addWidget(InputEdit);
 
     auto* bottom = new QHBoxLayout;
-    model_ = new LinesModel(program_.state.schedule.Lines(), this);
-    SchdListBox = MakeLinesView(TabSheet1, "SchdListBox", model_, true);
+    model_ = new EntryListModel(program_.state.schedule.Lines(), this);
+    SchdListBox = MakeEntriesView(TabSheet1, "SchdListBox", model_);
     SetImeMode(SchdListBox, ImeMode::Closed);
     SchdListBox->setAccessibleName(Qu("登録されている予定"));
-    bottom->addWidget(SchdListBox, 1);
+    SchdListBox->setAccessibleDescription(Qu("Ctrl+1～5で列ごとに並べ替え、Ctrl+0で元の順に戻します"));
+    SearchBar = new EntrySearchBar(model_, TabSheet1);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
+    listColumn->addWidget(SearchBar);
+    listColumn->addWidget(SchdListBox, 1);
+    bottom->addLayout(listColumn, 1);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
@@ -257,7 +277,9 @@ void TSetUpForm::BuildRegistrationPage()
     SpeedButtonCans->setToolTip(Qu("開始日欄をクリアする"));
     SpeedButtonClose = SpeedButton("閉じる", PanelPeriod);
     SpeedButtonClose->setToolTip(Qu("なにもしないでこのパネルを閉じる"));
+    PeriodCalendarButton = CalendarToolButton(PanelPeriod, "開始日");
     startRow->addWidget(MaskEditPeriod);
+    startRow->addWidget(PeriodCalendarButton);
     startRow->addWidget(SpeedButtonCans);
     startRow->addWidget(SpeedButtonClose);
     startRow->addStretch(1);
@@ -284,6 +306,10 @@ void TSetUpForm::ConnectRegistrationPage()
     connect(InitSpeedButton, &QToolButton::clicked, this, &TSetUpForm::InitSpeedButtonClick);
     connect(SpeedButtonCans, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCansClick);
     connect(SpeedButtonClose, &QToolButton::clicked, this, &TSetUpForm::SpeedButtonCloseClick);
+    connect(CalendarButton, &QToolButton::clicked, this, [this] { CalendarButtonClick(DateField::Boxes); });
+    connect(PeriodCalendarButton, &QToolButton::clicked, this, [this] { CalendarButtonClick(DateField::PeriodStart); });
+    for (QWidget* box : {YearEdit, MonthEdit, DayEdit}) OpenWithDropDownKeys(box, [this] { CalendarButtonClick(DateField::Boxes); });
+    OpenWithDropDownKeys(MaskEditPeriod, [this] { CalendarButtonClick(DateField::PeriodStart); });
     for (int i = 0; i < 6; ++i)
         connect(SelSpeedButtons[size_t(i)], &QToolButton::clicked, this, [this, i] { Sel1SpeedButtonClick(i + 1); });
     for (int i = 0; i < 7; ++i)
@@ -331,6 +357,8 @@ void TSetUpForm::ConnectRegistrationPage()
         if (!showingEditor_ && !listMouseDown_ && !chosen.indexes().isEmpty()) SchdListBoxKeyMove(chosen.indexes().first().row());
     });
     ChooseLineWithFirstKey(SchdListBox);
+    // A new filter or sort keeps the highlight on its line where it is shown.
+    connect(model_, &EntryListModel::RowsChanged, this, [this] { ShowSelection(false); });
     auto* hook = new EventHook(this, [this](QObject* watched, QEvent* e) {
         if (watched == SchdListBox->viewport()) {
             if (e->type() == QEvent::MouseButtonPress) listMouseDown_ = true;
@@ -372,9 +400,25 @@ void TSetUpForm::ConnectRegistrationPage()
     for (auto* edit : {YearEdit, MonthEdit, DayEdit, PreEdit, InputEdit}) edit->installEventFilter(hook);
 }
 
+void TSetUpForm::CalendarButtonClick(DateField field)
+{
+    if (!editor_.CalendarOffered(field)) return;
+    std::optional<std::chrono::year_month_day> day;
+    // The keys go back to the box or button the calendar was opened from.
+    OpenFrom(focusWidget() ? focusWidget() : this, [&] {
+        DateCalendar calendar(program_.state.holidays, this);
+        calendar.Open(editor_.CalendarStart(field, program_.state.today.date), field == DateField::PeriodStart ? Qu("開始日") : Qu("日付"));
+        program_.showModal(calendar);
+        day = calendar.Chosen();
+    });
+    if (!day) return;
+    editor_.PickDate(field, *day);
+    ShowEditor();
+}
+
 void TSetUpForm::ListReleased(int row)
 {
-    if (row < int(program_.state.schedule.size())) SchdListBoxClick(row);
+    if (row < model_->Shown()) SchdListBoxClick(row);
 }
 
 void TSetUpForm::PlacePeriodPanel()
@@ -419,6 +463,8 @@ void TSetUpForm::ShowEditor()
     MarkActiveRow(WeekLabel, e.weekLabelYellow);
     MarkActiveRow(SelWeekLabel, e.selWeekLabelYellow);
 
+    CalendarButton->setEnabled(e.CalendarOffered(DateField::Boxes));
+    PeriodCalendarButton->setEnabled(e.CalendarOffered(DateField::PeriodStart));
     RegSpeedButton->setEnabled(e.regEnabled);
     EditSpeedButton->setEnabled(e.editEnabled);
     DelSpeedButton->setEnabled(e.delEnabled);
@@ -433,16 +479,7 @@ void TSetUpForm::ShowEditor()
     PanelPeriod->setVisible(e.periodPanelShown);
     if (QString::fromStdString(e.periodText) != MaskEditPeriod->displayText()) MaskEditPeriod->setText(QString::fromStdString(e.periodText));
 
-    QItemSelectionModel* selection = SchdListBox->selectionModel();
-    if (e.selection && *e.selection < program_.state.schedule.size()) {
-        const QModelIndex at = model_->index(int(*e.selection));
-        if (selection->currentIndex() != at || !selection->isSelected(at)) {
-            selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-            SchdListBox->scrollTo(at);
-        }
-    } else if (selection->hasSelection() || selection->currentIndex().isValid()) {
-        selection->clear();
-    }
+    ShowSelection(std::exchange(reveal_, false));
 
     if (e.focusRequest) {
         QWidget* const target = FocusTarget(*e.focusRequest);
@@ -460,6 +497,40 @@ void TSetUpForm::ShowEditor()
     SetDescription(WeekLabel, e.weekLabelYellow ? kRowInUse : QString());
     SetDescription(SelWeekLabel, e.selWeekLabelYellow ? kRowInUse : QString());
     showingEditor_ = false;
+}
+
+void TSetUpForm::ShowSelection(bool reveal)
+{
+    const bool wasShowing = std::exchange(showingEditor_, true);
+    const std::optional<size_t> line = editor_.selection;
+    int row = line && *line < program_.state.schedule.size() ? model_->RowOf(*line) : -1;
+    // The line just added, changed or jumped to is never hidden by the filter.
+    if (line && row < 0 && reveal && !model_->Filter().isEmpty()) {
+        SearchBar->Clear();
+        row = model_->RowOf(*line);
+    }
+    QItemSelectionModel* selection = SchdListBox->selectionModel();
+    if (row >= 0) {
+        const QModelIndex at = model_->index(row, 0);
+        if (selection->currentIndex() != at || !selection->isSelected(at)) {
+            selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            SchdListBox->scrollTo(at);
+        }
+    } else if (selection->hasSelection() || selection->currentIndex().isValid()) {
+        selection->clear();
+    }
+    showingEditor_ = wasShowing;
+}
+
+std::optional<size_t> TSetUpForm::NearestShown(size_t source) const
+{
+    std::optional<size_t> before, after;
+    for (int row = 0; row < model_->Shown(); ++row) {
+        const size_t s = model_->SourceOf(row);
+        if (s >= source && (!after || s < *after)) after = s;
+        if (s < source && (!before || s > *before)) before = s;
+    }
+    return after ? after : before;
 }
 
 QWidget* TSetUpForm::FocusTarget(Focus focus) const
@@ -501,6 +572,9 @@ void TSetUpForm::ApplyEdit(const EditResult& result)
     case ListChange::None: break;
     }
     showingEditor_ = false;
+    // After a deletion the highlight goes to the nearest line the filter shows.
+    if (result.change == ListChange::Removed && editor_.selection && !editor_.loaded && model_->RowOf(*editor_.selection) < 0)
+        editor_.selection = NearestShown(*editor_.selection);
     if (result.refresh && program_.mainForm) program_.mainForm->RefreshMainView();
     if (program_.mainForm) program_.mainForm->ApplyBlink(result.blink);
     if (result.change != ListChange::None) program_.UndoStateChanged();
@@ -586,28 +660,35 @@ void TSetUpForm::SpeedButtonWeek1Click(int weekday)
     ShowEditor();
 }
 
-void TSetUpForm::RegSpeedButtonClick() { ApplyEdit(AddEntry(editor_, program_.state, program_.dialogs)); }
+void TSetUpForm::ApplyOwnEdit(const EditResult& result)
+{
+    // The line just added, changed or hidden here stays in sight.
+    reveal_ = result.change == ListChange::Inserted || result.change == ListChange::Replaced;
+    ApplyEdit(result);
+}
+
+void TSetUpForm::RegSpeedButtonClick() { ApplyOwnEdit(AddEntry(editor_, program_.state, program_.dialogs)); }
 
 void TSetUpForm::SchdListBoxClick(int row)
 {
-    if (row < 0) return;
-    ApplyEdit(LoadEntry(editor_, program_.state, program_.dialogs, size_t(row)));
+    if (row < 0 || row >= model_->Shown()) return;
+    ApplyEdit(LoadEntry(editor_, program_.state, program_.dialogs, model_->SourceOf(row)));
 }
 
 void TSetUpForm::SchdListBoxKeyMove(int row)
 {
-    if (row < 0) return;
-    EditResult result = LoadEntry(editor_, program_.state, program_.dialogs, size_t(row));
+    if (row < 0 || row >= model_->Shown()) return;
+    EditResult result = LoadEntry(editor_, program_.state, program_.dialogs, model_->SourceOf(row));
     // Browsing: the kind's box would take the focus, but it stays in the list.
     editor_.focusRequest.reset();
     ApplyEdit(result);
 }
 
-void TSetUpForm::EditSpeedButtonClick() { ApplyEdit(ChangeEntry(editor_, program_.state, program_.dialogs)); }
+void TSetUpForm::EditSpeedButtonClick() { ApplyOwnEdit(ChangeEntry(editor_, program_.state, program_.dialogs)); }
 
 void TSetUpForm::DelSpeedButtonClick() { ApplyEdit(DeleteEntry(editor_, program_.state, program_.dialogs)); }
 
-void TSetUpForm::HideSpeedButtonClick() { ApplyEdit(HideEntry(editor_, program_.state, program_.dialogs)); }
+void TSetUpForm::HideSpeedButtonClick() { ApplyOwnEdit(HideEntry(editor_, program_.state, program_.dialogs)); }
 
 void TSetUpForm::UndoSpeedButtonClick() { program_.StepChange(true); }
 
@@ -625,6 +706,7 @@ void TSetUpForm::CloseSpeedButtonClick()
 void TSetUpForm::SelectWithoutLoading(const std::string& cp932Line)
 {
     quendaris::SelectWithoutLoading(editor_, program_.state.schedule, cp932Line);
+    reveal_ = true;
     ShowEditor();
 }
 

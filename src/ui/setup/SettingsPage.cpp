@@ -47,6 +47,7 @@ const Option kOptions[] = {
     {&TSetUpForm::MsgCheckBox, "メッセージでフレンドリー（笑）にする", &Settings::DSPMESG},
     {&TSetUpForm::HolCheckBox, "祝日を現在の法律で表示する", &Settings::HOLIDAY},
     {&TSetUpForm::NtfCheckBox, "起動時と日付が変わった時に通知する", &Settings::NOTIFY},
+    {&TSetUpForm::RawCheckBox, "予定の一覧を保存形式のまま表示する", &Settings::RAWLIST},
 };
 
 // Lines separated by a carriage return alone, as the message box expects them.
@@ -121,6 +122,8 @@ void TSetUpForm::BuildSettingsPage()
         connect(check, &QCheckBox::toggled, this, [&settings, field = o.setting](bool on) { settings.*field = on; });
     }
     left->addWidget(GroupBox2);
+    // The list of the first page follows at once; the other lists when they next open.
+    connect(RawCheckBox, &QCheckBox::toggled, this, [this] { ShowListForm(); });
 
     MsgRadioGroup = new QGroupBox(Qu(" メッセージのタイプ "), TabSheet2);
     auto* radios = new QHBoxLayout(MsgRadioGroup);

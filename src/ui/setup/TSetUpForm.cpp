@@ -10,11 +10,14 @@
 
 #include "core/common/Sjis.h"
 #include "core/shell/AppState.h"
+#include "core/store/ScheduleLine.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/ImeMode.h"
-#include "ui/shell/LinesModel.h"
+#include "core/eval/EntryWords.h"
+#include "ui/shell/EntryListModel.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -65,6 +68,7 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     SchdListBox->setMinimumWidth(PanelPeriod->minimumSizeHint().width());
     GrowToContents(this);
     FormCreate();
+    ShowListForm();
 }
 
 TSetUpForm::~TSetUpForm() { delete registrationHook_; }
@@ -73,13 +77,13 @@ void TSetUpForm::SetKeyboardOrder()
 {
     // Reading order on each page; the period panel lies over the top of the list.
     std::vector<QWidget*> chain{PageControl1->tabBar(), SpeedButtonUC, SpeedButtonCY, SpeedButtonCM, SpeedButtonCS, SpeedButtonCW,
-                                YearEdit, MonthEdit, DayEdit, PreEdit, InitSpeedButton, SpeedButtonPeriod};
+                                YearEdit, MonthEdit, DayEdit, CalendarButton, PreEdit, InitSpeedButton, SpeedButtonPeriod};
     chain.insert(chain.end(), SelSpeedButtons.begin(), SelSpeedButtons.end());
     chain.insert(chain.end(), SpeedButtonWeeks.begin(), SpeedButtonWeeks.end());
-    chain.insert(chain.end(), {InputEdit, MaskEditPeriod, SpeedButtonCans, SpeedButtonClose, SchdListBox, RegSpeedButton, EditSpeedButton,
+    chain.insert(chain.end(), {InputEdit, MaskEditPeriod, PeriodCalendarButton, SpeedButtonCans, SpeedButtonClose, SearchBar->Edit, SchdListBox, RegSpeedButton, EditSpeedButton,
                                DelSpeedButton, HideSpeedButton, ImportButton, UndoSpeedButton, RedoSpeedButton, CloseSpeedButton});
     chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
-                               NtfCheckBox, MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
+                               NtfCheckBox, RawCheckBox, MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
                                WeekComboBox, FontButton, PrinterButton, BirthButton, HisButton, SaveSpeedButton, SetCloseSpeedButton,
                                RestoreButton, AboutSpeedButton, FolderEdit, CalCheckBox, CalFolderEdit, CalFolderButton});
     SetTabChain(chain);
@@ -105,7 +109,9 @@ void TSetUpForm::FormCreate()
 
 void TSetUpForm::ScheduleReset()
 {
+    showingEditor_ = true;  // the view drops its highlight; that is no click of the user's
     model_->Reset();
+    showingEditor_ = false;
     // A store replaced as a whole has no steps to take back.
     UpdateUndoControls();
     if (program_.mainForm) program_.mainForm->UpdateUndoControls();
@@ -121,6 +127,35 @@ void TSetUpForm::ScheduleReloaded()
 }
 
 void TSetUpForm::FollowStoreReload() { FollowReload(editor_, program_.state.schedule); }
+
+
+void TSetUpForm::ShowListForm()
+{
+    showingEditor_ = true;
+    model_->ShowStoredLines(program_.state.settings.RAWLIST);
+    ShowEntriesColumns(SchdListBox);
+    showingEditor_ = false;
+    ShowSelection(false);
+}
+
+void TSetUpForm::ShowEntriesOn(std::chrono::year_month_day day)
+{
+    ShowPage(0);
+    // What the list shows of such an entry: its date in words, or its stored date.
+    const std::string date = DateText(day);
+    const std::string shown = program_.state.settings.RAWLIST ? date.substr(2) : OneOffWhen(day);
+    SearchBar->Edit->setText(Qs(shown));
+    // The first one-off entry of the day, highlighted and not loaded, as the hidden entries' jump does.
+    std::optional<size_t> first;
+    for (int row = 0; row < model_->Shown() && !first; ++row) {
+        const std::string& line = program_.state.schedule[model_->SourceOf(row)];
+        if (Column(line, 13) == '1' && StoredDateIs(ScheduleLine::DateKey(line), date).value_or(false)) first = model_->SourceOf(row);
+    }
+    editor_.CancelInput();
+    editor_.selection = first;
+    editor_.focusRequest = Focus::List;
+    ShowEditor();
+}
 
 void TSetUpForm::ShowPage(int page)
 {
@@ -179,6 +214,7 @@ void TSetUpForm::MirrorSettings()
     HolCheckBox->setChecked(s.HOLIDAY);
     NtfCheckBox->setChecked(s.NOTIFY);
     ShowCalendarFolder();
+    RawCheckBox->setChecked(s.RAWLIST);
     // The modes take effect the next time each control gets the focus.
     SetImeMode(InputEdit, s.IMEAUTO ? ImeMode::Open : ImeMode::NoPreference);
     SetImeMode(SchdListBox, s.IMEAUTO ? ImeMode::Closed : ImeMode::NoPreference);

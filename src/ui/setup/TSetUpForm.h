@@ -7,13 +7,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QTreeView>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ class QVBoxLayout;
 namespace quendaris {
 
 class Program;
-class LinesModel;
+class EntryListModel;
+class EntrySearchBar;
 
 // A folder (the calendar folder) and a calendar file to take in, chosen in
 // the desktop's dialogs; nothing when the user cancels.
@@ -65,6 +67,11 @@ public:
     void ScheduleReloaded();
     // The same when nothing in the editor was told: the highlight follows the loaded line.
     void FollowStoreReload();
+    // The entries' list in words, or as stored lines, as RAWLIST says.
+    void ShowListForm();
+    // Opens the first page on the one-off entries of a day: the list
+    // narrowed to that day, its first entry highlighted (not loaded).
+    void ShowEntriesOn(std::chrono::year_month_day day);
     // The main window changed one line (completing, postponing): that row is
     // redrawn and the highlight stays on its line; nothing is loaded.
     void ScheduleRowChanged(ListChange change, size_t row);
@@ -80,9 +87,12 @@ public:
     void InitSpeedButtonClick();
     void SpeedButtonCansClick();
     void SpeedButtonCloseClick();
+    // A calendar button, or Alt+Down or F4 in its field: a day chosen there fills the field.
+    void CalendarButtonClick(DateField field);
     void Sel1SpeedButtonClick(int n);        // n-th buttons 1..6
     void SpeedButtonWeek1Click(int weekday);  // weekday buttons 1..7, Sunday first
     void RegSpeedButtonClick();
+    // A row of the list as shown: it stands for one stored line, whatever the filter and the sort.
     void SchdListBoxClick(int row);
     // The keyboard moved the highlight to this row: loaded as by a click, the focus stays in the list.
     void SchdListBoxKeyMove(int row);
@@ -127,7 +137,8 @@ public:
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QLineEdit* InputEdit;
-    QListView* SchdListBox;
+    QTreeView* SchdListBox;   // the entries, in words or as stored (RAWLIST)
+    EntrySearchBar* SearchBar;  // narrows SchdListBox
     QToolButton* SpeedButtonUC;
     QToolButton* SpeedButtonCY;
     QToolButton* SpeedButtonCM;
@@ -147,6 +158,8 @@ public:
     QFrame* PanelPeriod;
     QLabel* Label4;
     QLineEdit* MaskEditPeriod;
+    QToolButton* CalendarButton;        // beside the year, month and day boxes
+    QToolButton* PeriodCalendarButton;  // beside the period's start
     QToolButton* SpeedButtonCans;
     QToolButton* SpeedButtonClose;
     QLabel* Label21;
@@ -173,6 +186,7 @@ public:
     QCheckBox* MsgCheckBox;
     QCheckBox* HolCheckBox;  // HOLIDAY: the law's holidays in place of the table's
     QCheckBox* NtfCheckBox;  // NOTIFY: a desktop notification at start and on each new day
+    QCheckBox* RawCheckBox;  // RAWLIST: the lists show the stored lines as they are
     QGroupBox* MsgRadioGroup;
     QButtonGroup* MsgRadioButtons;
     QPushButton* FontButton;
@@ -208,15 +222,22 @@ private:
     void ShowEditor();  // shows the editor's state in the first page's controls
     QWidget* FocusTarget(Focus focus) const;
     void ApplyEdit(const EditResult& result);
+    void ApplyOwnEdit(const EditResult& result);  // an operation of this window's buttons
     void PlacePeriodPanel();
     void ListReleased(int row);
+    // Highlights the editor's line in the list where the filter shows it;
+    // with `reveal` a filter that hides it is emptied first.
+    void ShowSelection(bool reveal);
+    // The shown line nearest to a stored line the filter leaves out.
+    std::optional<size_t> NearestShown(size_t source) const;
 
     Program& program_;
-    LinesModel* model_ = nullptr;
+    EntryListModel* model_ = nullptr;
     std::array<QPixmap, 6> images_;
     EntryEditor editor_;
     bool showingEditor_ = false;  // the controls are being set from the editor, not by the user
     bool listMouseDown_ = false;
+    bool reveal_ = false;  // the next ShowEditor shows the highlighted line, emptying a filter that hides it
 };
 
 // The built-in picture of rank 0..5 at its drawing size.

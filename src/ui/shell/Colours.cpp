@@ -52,6 +52,17 @@ public:
 
 }  // namespace
 
+QColor ReadableOn(const QColor& wanted, const QColor& text, const QColor& background)
+{
+    constexpr double kWithMargin = kTextContrast * 1.15;
+    for (int towardsText = 0; towardsText < 100; towardsText += 10) {
+        const auto mix = [towardsText](int w, int t) { return (w * (100 - towardsText) + t * towardsText) / 100; };
+        const QColor shade(mix(wanted.red(), text.red()), mix(wanted.green(), text.green()), mix(wanted.blue(), text.blue()));
+        if (Contrast(shade, background) >= kWithMargin) return shade;
+    }
+    return text;
+}
+
 void KeepPlaceholderReadable(QWidget* edit)
 {
     edit->installEventFilter(new HintColour(edit));

@@ -46,6 +46,11 @@ void FixListColours(QWidget* list, const QColor& text, const QColor& background)
 // Follows later changes of the palette.
 void KeepPlaceholderReadable(QWidget* edit);
 
+// A colour that marks text (a holiday's red) as it reads on a background:
+// itself where it reads at 4.5:1 with a margin, else blended towards the
+// palette's text colour until it does, so a dark desktop gets a light red.
+QColor ReadableOn(const QColor& wanted, const QColor& text, const QColor& background);
+
 // A palette of the light desktop the design was made on: system colour names
 // used on a fixed light background are read from it.
 QPalette DesignPalette();

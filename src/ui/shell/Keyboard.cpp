@@ -31,7 +31,7 @@ public:
 
 class FirstKeyChooses : public QObject {
 public:
-    FirstKeyChooses(QListView* list) : QObject(list), list_(list) {}
+    FirstKeyChooses(QAbstractItemView* list) : QObject(list), list_(list) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
@@ -51,13 +51,33 @@ public:
             return false;
         const QModelIndex current = list_->currentIndex();
         const QModelIndex chosen = current.isValid() ? current : model->index(0, 0);
-        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+        // The whole row, in a list of columns too.
+        selection->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list_->scrollTo(chosen);
         return true;
     }
 
 private:
-    QListView* list_;
+    QAbstractItemView* list_;
+};
+
+class DropDownKeys : public QObject {
+public:
+    DropDownKeys(QWidget* field, std::function<void()> open) : QObject(field), open_(std::move(open)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (key->key() == Qt::Key_Down && mods == Qt::AltModifier) || (key->key() == Qt::Key_F4 && mods == Qt::NoModifier);
+        if (!opens) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress) open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
 };
 
 class RightClick : public QObject {
@@ -175,7 +195,9 @@ void PressFocusedButtonWithEnter(QWidget* window)
         if (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) button->installEventFilter(filter);
 }
 
-void ChooseLineWithFirstKey(QListView* list) { list->installEventFilter(new FirstKeyChooses(list)); }
+void OpenWithDropDownKeys(QWidget* field, std::function<void()> open) { field->installEventFilter(new DropDownKeys(field, std::move(open))); }
+
+void ChooseLineWithFirstKey(QAbstractItemView* list) { list->installEventFilter(new FirstKeyChooses(list)); }
 
 void CloseWithEscape(QWidget* window)
 {

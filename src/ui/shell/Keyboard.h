@@ -3,7 +3,7 @@
 // does, lists whose first arrow key chooses a line, Tab in reading order, and
 // Escape for the windows that are no dialogs.
 #include <QButtonGroup>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -18,7 +18,7 @@ void PressFocusedButtonWithEnter(QWidget* window);
 // The first arrow, Home, End or page key in a list where nothing is chosen
 // chooses the line under the focus frame (the first one when there is none),
 // so a list of one line can be chosen too; later keys move as usual.
-void ChooseLineWithFirstKey(QListView* list);
+void ChooseLineWithFirstKey(QAbstractItemView* list);
 
 // Escape closes the window as its title bar's close button does, through its
 // close event and whatever that asks.
@@ -42,6 +42,10 @@ void StartFocusAt(QWidget* window, QWidget* first);
 // gives the keyboard back to `opener`, whichever window the desktop made
 // active meanwhile: the next key goes where it went before the dialog.
 void OpenFrom(QWidget* opener, const std::function<void()>& open);
+
+// Alt+Down and F4 in the field run `open`: the keys that open a drop-down,
+// here for a field that opens a chooser of its own (a calendar).
+void OpenWithDropDownKeys(QWidget* field, std::function<void()> open);
 
 // Tab visits these in this order; Shift+Tab goes back.
 void SetTabChain(const std::vector<QWidget*>& widgets);
