@@ -2,7 +2,8 @@
 // Every window and dialog of the program shown in turn, in each state that
 // changes what it shows: the main window's two views and its postpone row,
 // the setup window's pages with the kinds' rows active, a loaded line and
-// the period panel, the side dialogs, the font dialog and a message box.
+// the period panel, a date field's calendar, the month overview, the side
+// dialogs, the font dialog and a message box.
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "ui/dialogs/TRestoreForm.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/DateCalendar.h"
 #include "ui/setup/FontColourDialog.h"
@@ -59,6 +61,11 @@ inline void VisitWindowStates(Program& p, const WindowVisit& visit)
     shown(f, QStringLiteral("postpone row"));
     f->WeekButtonClick();
     shown(f, QStringLiteral("week view"));
+    // The month overview, every day of the page marked, today's lines listed.
+    p.MonthForm().Open();
+    while (!p.monthForm->Marked()) QApplication::processEvents();
+    shown(p.monthForm, QStringLiteral("month overview"));
+    p.monthForm->hide();
     f->hide();
 
     TSetUpForm* s = p.setUpForm;

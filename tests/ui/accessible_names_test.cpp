@@ -20,6 +20,7 @@
 #include "ui/dialogs/TRestoreForm.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/DateCalendar.h"
 #include "ui/setup/FontColourDialog.h"
@@ -250,6 +251,11 @@ private slots:
                  QTest::mouseClick(main->WeekButton, Qt::LeftButton);
                  return WalkWindow(main);
              }},
+            {"month overview",
+             [&] {
+                 QTest::mouseClick(main->MonthButton, Qt::LeftButton);
+                 return WalkWindow(&p.MonthForm());
+             }},
             {"hidden entries",
              [&] {
                  main->InpeiSpeedButtonClick();
@@ -332,6 +338,7 @@ private slots:
             {main->DelSpeedButton, Qu("完了(C)")},
             {main->WeekButton, Qu("「週間」にする(W)")},
             {main->OkButton, Qu("了解（Q）")},
+            {main->MonthButton, Qu("月間(M)")},
             {main->RegSpeedButton, Qu("スケジュールの登録(+)")},
             {main->PlusSpeedButtons[0], QStringLiteral("+1")},
             {main->MainImage, Qu("少女の絵")},

@@ -84,7 +84,7 @@ private slots:
         // The window opens in the list, so the arrow keys work at once.
         QCOMPARE(Focused(), f->MainListBox);
         // Disabled ones (完了, 「今日」にする, undo and redo) and the hidden postpone row are passed over.
-        const QList<QWidget*> expected{f->MainImage, f->RegSpeedButton, f->PrintSpeedButton, f->InpeiSpeedButton, f->SpeedButton1,
+        const QList<QWidget*> expected{f->MainImage, f->RegSpeedButton, f->PrintSpeedButton, f->InpeiSpeedButton, f->SpeedButton1, f->MonthButton,
                                        f->WeekButton, f->OkButton};
         const QList<QWidget*> round = TabRound();
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
@@ -95,7 +95,7 @@ private slots:
         QList<QWidget*> back = TabRound(Qt::ShiftModifier);
         std::reverse(back.begin(), back.end());
         QList<QWidget*> withRow{f->MainImage, f->RegSpeedButton, f->PrintSpeedButton, f->InpeiSpeedButton, f->SpeedButton1,
-                                f->DelSpeedButton, f->WeekButton, f->OkButton};
+                                f->MonthButton, f->DelSpeedButton, f->WeekButton, f->OkButton};
         for (auto* b : f->PlusSpeedButtons) withRow << b;
         QVERIFY2(back == withRow, qPrintable(Describe(back).join(" | ")));
     }
@@ -126,7 +126,7 @@ private slots:
         const Case cases[] = {
             {"完了 by Tab and Enter",
              [](TMainForm* f) {
-                 PressTimes(Qt::Key_Tab, 6);  // picture, 登録, P, the square, 設定, 完了
+                 PressTimes(Qt::Key_Tab, 7);  // picture, 登録, P, the square, 設定, 月間, 完了
                  QVERIFY(Focused() == f->DelSpeedButton);
                  Press(Qt::Key_Return);
              },

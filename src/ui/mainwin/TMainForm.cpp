@@ -1,5 +1,7 @@
 #include "ui/mainwin/TMainForm.h"
 
+#include "ui/mainwin/TMonthForm.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include "core/eval/TodayView.h"
 #include "core/eval/WeekView.h"
 #include "ui/greeting/TMsgForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Colours.h"
 #include "ui/shell/Accessibility.h"
@@ -152,10 +155,19 @@ void TMainForm::BuildLayout()
     Label2->setFont(titleFont);
     FixColours(Label2, kTextRed);
     Label3 = new QLabel(QStringLiteral("Version 1.0 for Linux"), Panel2);
+    // Our own: the month overview, in a window of its own. Above the view
+    // buttons, whose row has no room left at the window's usual width.
+    MonthButton = new QToolButton(Panel2);
+    MonthButton->setText(Qu("月間(&M)"));
+    MonthButton->setToolTip(Qu("ひと月のカレンダーで予定のある日を見る"));
+    MonthButton->setFocusPolicy(Qt::TabFocus);
+    MonthButton->setAccessibleDescription(Qu("予定のある日を印したひと月のカレンダーを開きます（Alt+M）"));
     titleRow->addWidget(Label2);
     titleRow->addSpacing(8);
     titleRow->addStretch(1);
     titleRow->addWidget(Label3, 0, Qt::AlignBottom);
+    titleRow->addSpacing(6);
+    titleRow->addWidget(MonthButton, 0, Qt::AlignBottom);
     right->addLayout(titleRow);
 
     auto* buttons = new QHBoxLayout;
@@ -224,7 +236,7 @@ void TMainForm::BuildLayout()
 
     // Reading order: the picture's column top to bottom, then the right side.
     std::vector<QWidget*> chain{MainImage,    RegSpeedButton, PrintSpeedButton, InpeiSpeedButton, UndoSpeedButton, RedoSpeedButton,
-                                SpeedButton1, DelSpeedButton, TodayButton,      WeekButton,       OkButton};
+                                SpeedButton1, MonthButton, DelSpeedButton, TodayButton, WeekButton, OkButton};
     chain.insert(chain.end(), PlusSpeedButtons.begin(), PlusSpeedButtons.end());
     chain.push_back(MainListBox);
     SetTabChain(chain);
@@ -245,6 +257,7 @@ void TMainForm::BuildLayout()
     connect(TodayButton, &QPushButton::clicked, this, &TMainForm::TodayButtonClick);
     connect(WeekButton, &QPushButton::clicked, this, &TMainForm::WeekButtonClick);
     connect(OkButton, &QPushButton::clicked, this, &TMainForm::OkButtonClick);
+    connect(MonthButton, &QToolButton::clicked, this, &TMainForm::MonthButtonClick);
     connect(RegSpeedButton, &QToolButton::clicked, this, &TMainForm::RegSpeedButtonClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(UndoSpeedButton, &QToolButton::clicked, this, &TMainForm::UndoSpeedButtonClick);
@@ -383,6 +396,8 @@ void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
     for (const auto& m : messages) program_.dialogs.Inform(m);
     // Closing a box hands the focus back to this window; that is not the user coming back.
     if (!messages.empty()) messagesClosed_.start();
+    // A view rebuilt after a change of the store or the settings: the month overview follows.
+    if (program_.monthForm) program_.monthForm->Refresh();
 }
 
 void TMainForm::TodayButtonClick()
@@ -437,6 +452,8 @@ void TMainForm::SpeedButton1Click()
 }
 
 void TMainForm::OkButtonClick() { close(); }
+
+void TMainForm::MonthButtonClick() { program_.MonthForm().Open(); }
 
 void TMainForm::FormActivate()
 {

@@ -45,6 +45,7 @@ public:
     void SpeedButton1Click();
     void PrintSpeedButtonClick();  // in Printing.cpp
     void OkButtonClick();
+    void MonthButtonClick();  // the month overview, in a window of its own
     void FormActivate();
     void Timer1Timer();  // in Completing.cpp
     void Timer2Timer();  // in Chatter.cpp
@@ -92,6 +93,7 @@ public:
     QToolButton* DelSpeedButton;
     QPushButton* TodayButton;
     QPushButton* WeekButton;
+    QToolButton* MonthButton;
     QPushButton* OkButton;
     QLabel* BackLabel;
     QLabel* DateLabel;

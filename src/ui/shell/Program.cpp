@@ -24,6 +24,7 @@
 #include "ui/dialogs/TRestoreForm.h"
 #include "ui/greeting/TMsgForm.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/print/PrinterChooser.h"
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/TSetUpForm.h"
@@ -59,6 +60,7 @@ Program::~Program()
     calendarWatcher_.reset();
     calendarTimer_.reset();
     // Reverse order of creation; the main window goes last.
+    delete monthForm;
     delete restoreForm;
     delete hideSchForm;
     delete printerForm;
@@ -93,6 +95,12 @@ TRestoreForm& Program::RestoreForm()
     return *restoreForm;
 }
 
+TMonthForm& Program::MonthForm()
+{
+    if (!monthForm) monthForm = new TMonthForm(*this);
+    return *monthForm;
+}
+
 void Program::StartDayWatch(const QDBusConnection& sleepBus)
 {
     dayWatch = std::make_unique<DayWatch>(
@@ -109,6 +117,7 @@ bool Program::MoveToNewDay(std::chrono::year_month_day day)
     if (setUpForm) setUpForm->NewDay();
     if (msgForm) msgForm->ShowBiorhythm();
     if (mainForm) mainForm->ShowNewDay();
+    if (monthForm) monthForm->Refresh();
     // Before the first activation the day is told with the first view.
     if (!state.firstActivation) NotifyDay();
     return true;

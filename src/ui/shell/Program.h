@@ -26,6 +26,7 @@ class TEditForm;
 class TPrinterForm;
 class THideSchForm;
 class TRestoreForm;
+class TMonthForm;
 class PrinterChooser;
 class DayWatch;
 class DesktopNotifier;
@@ -66,6 +67,8 @@ public:
 
     // The dialog that restores deleted entries, made when first needed.
     TRestoreForm& RestoreForm();
+    // The month overview, made when first opened.
+    TMonthForm& MonthForm();
 
     // Watches for the date to change while the program runs; a wake from
     // sleep is heard on sleepBus (the system bus, where logind is).
@@ -110,6 +113,7 @@ public:
     TPrinterForm* printerForm = nullptr;
     THideSchForm* hideSchForm = nullptr;
     TRestoreForm* restoreForm = nullptr;  // not one of the eight made at start-up
+    TMonthForm* monthForm = nullptr;      // nor this one
     std::unique_ptr<DayWatch> dayWatch;
 
 private:

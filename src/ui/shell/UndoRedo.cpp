@@ -3,6 +3,7 @@
 #include "core/setup/UndoRedo.h"
 
 #include "ui/mainwin/TMainForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Program.h"
 
@@ -31,6 +32,8 @@ void Program::UndoStateChanged()
 {
     if (mainForm) mainForm->UpdateUndoControls();
     if (setUpForm) setUpForm->UpdateUndoControls();
+    // Every change of the store, from whichever window.
+    if (monthForm) monthForm->Refresh();
 }
 
 }  // namespace quendaris
