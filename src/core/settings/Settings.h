@@ -72,6 +72,8 @@ struct Settings {
     bool HOLIDAY = true;   // the national holidays as the law has them, in place of the table's rows of 1999-2005
     bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
     std::string CALDIR;    // the calendar folder kept in step with the schedule; empty: none
+    std::string SYNCURL;   // the CalDAV calendar the folder is kept in step with (through vdirsyncer); empty: none
+    std::string SYNCUSR;   // the user name on that server
 
     bool operator==(const Settings&) const = default;
 };
@@ -103,7 +105,7 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings);
 // Every key with the value in its file form (CP932), in table order: numbers
 // in decimal, on/off as "1"/"0", FNTCOLR as colour text, FNTSTYL as its style
 // bits. The terminal companion prints these to show what a file means. A key
-// of a feature of its own (CALDIR) is listed once it is set.
+// of a feature of its own (CALDIR, SYNCURL, SYNCUSR) is listed once it is set.
 std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings);
 
 // The other writers, each for the keys its own window saves.
@@ -112,6 +114,8 @@ std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Setti
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteBirthday(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings);
+// SYNCURL and SYNCUSR, saved as soon as a server is set up.
+std::optional<std::string> WriteServerKeys(const std::string& iniPath, const Settings& settings);
 // UPSPACE, LEFTSPC, PRNTIME and PRNMEMO.
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings);
 
