@@ -129,6 +129,35 @@ case $(curl -s -o /dev/null -w '%{http_code}' -u alice:secret -X DELETE "${CAL}p
 sync_in "$A"
 "$CLI" --dir "$A" list | grep -q 結婚記念日 && not_ok "a delete on the server reaches the data file" "$(cat "$WORK/out")" || ok
 
+# --- a server that drops X- properties does not change the entries' kinds --------------------
+
+before=$("$CLI" --dir "$A" list | cut -f2 | sort)
+for f in "$COLLECTION"/*.ics; do
+    grep -q '^X-' "$f" || continue
+    grep -v '^X-' "$f" >"$WORK/stripped.ics"
+    curl -s -o /dev/null -u alice:secret -H 'Content-Type: text/calendar' -T "$WORK/stripped.ics" "$CAL$(basename "$f")"
+done
+grep -l '^X-' "$COLLECTION"/*.ics >/dev/null 2>&1 && not_ok "the server's copies lost their X- lines" || ok
+sync_in "$A"
+[ "$RC" -le 1 ] && ! grep -v 'shown read-only' "$WORK/out" && [ "$before" = "$("$CLI" --dir "$A" list | cut -f2 | sort)" ] && ok ||
+    not_ok "entries keep their kinds when the server drops X- properties" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+
+# --- a conflict keeps both versions ----------------------------------------------------------
+
+sync_in "$B"
+local_file=$(grep -l 給料日 "$A"/cal/*.ics)
+server_file=$(grep -l 給料日 "$COLLECTION"/*.ics)
+sed 's/SUMMARY:給料日/SUMMARY:給料日ここ/' "$local_file" >"$WORK/l.ics" && mv "$WORK/l.ics" "$local_file"
+sed 's/SUMMARY:給料日/SUMMARY:給料日サーバー/' "$server_file" >"$WORK/s.ics"
+curl -s -o /dev/null -u alice:secret -H 'Content-Type: text/calendar' -T "$WORK/s.ics" "$CAL$(basename "$server_file")"
+sync_in "$A"
+sync_in "$A"
+sync_in "$B"
+for d in "$A" "$B"; do
+    "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日ここ$' && "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日サーバー$' && ok ||
+        not_ok "a conflict keeps both versions ($(basename "$d"))" "$("$CLI" --dir "$d" list; cat "$WORK/err")"
+done
+
 # --- failures are told, never reported as done -----------------------------------------------
 
 printf 'wrong\n' >"$A/vdirsyncer/password"
@@ -139,5 +168,35 @@ printf 'secret\n' >"$A/vdirsyncer/password"
 (cd "$WORK" && PATH=/nonexistent "$CLI" --dir "$A" --date 2024-05-08 sync) >"$WORK/out" 2>"$WORK/err"
 RC=$?
 [ "$RC" = 2 ] && grep -q 'パッケージ vdirsyncer を入れてください' "$WORK/err" && ok || not_ok "vdirsyncer missing names the package" "rc $RC: $(cat "$WORK/err")"
+
+# --- emptying one side is refused -------------------------------------------------------------
+
+count=$(server_count)
+rm "$B"/cal/*.ics
+sync_in "$B"
+[ "$RC" = 1 ] && [ "$(server_count)" = "$count" ] && ok || not_ok "an emptied folder deletes nothing on the server" "rc $RC: $(cat "$WORK/err")"
+
+# --- Xandikos, for one round trip -------------------------------------------------------------
+
+if command -v xandikos >/dev/null; then
+    XPORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    xandikos -d "$WORK/xandikos" --defaults -l 127.0.0.1 -p "$XPORT" >"$WORK/xandikos.log" 2>&1 &
+    XANDIKOS=$!
+    for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$XPORT/" && break; sleep 0.1; done
+    CAL=http://127.0.0.1:$XPORT/user/calendars/calendar/
+    for d in x1 x2; do
+        ini "$WORK/$d" CALDIR=cal
+        setup_in "$WORK/$d" any
+        [ "$RC" = 0 ] && ok || not_ok "set-up on Xandikos" "$(cat "$WORK/err")"
+    done
+    dat "$WORK/x1" '24/05/08 03 1 歯医者' '@@/@@/W2 00 4 ゴミ出し' '24/06/05 00 6 旅行 ▼FROM▼24/06/01'
+    : >"$WORK/x2/Quendari.dat"
+    sync_in "$WORK/x1"
+    sync_in "$WORK/x2"
+    [ "$RC" = 0 ] && diff <("$CLI" --dir "$WORK/x1" list) <("$CLI" --dir "$WORK/x2" list) >"$WORK/d" && ok ||
+        not_ok "a round trip through Xandikos" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
+    kill $XANDIKOS
+    wait $XANDIKOS 2>/dev/null
+fi
 
 finish

@@ -152,9 +152,10 @@ void RecordLast(const AppState& state, const ServerOutcome& outcome)
     SafeSave(files.last, TimeText(state) + "\n" + (outcome.ok ? "ok" : "failed") + "\n" + firstLine + "\n");
 }
 
-ServerOutcome RunVdirsyncer(const ServerFiles& files, const SyncTools& tools, const char* command)
+ServerOutcome RunVdirsyncer(const ServerFiles& files, const SyncTools& tools, const char* command, bool* askedToDiscover = nullptr)
 {
     const ProcessResult run = RunProcess({tools.vdirsyncer, "-c", files.config, command}, "", tools.limit);
+    if (askedToDiscover) *askedToDiscover = !run.Ok() && Contains(run.output, "vdirsyncer discover");
     if (run.notFound) return Failure(Missing(tools.vdirsyncer, "vdirsyncer"), true);
     if (!run.started) return Failure("vdirsyncer を起動できませんでした。\n" + run.startError, true);
     if (!run.Ok()) return Failure(ServerFailureText(run.output, run.timedOut));
@@ -193,29 +194,48 @@ std::optional<std::string> WritePasswordFile(const std::string& path, const std:
     return std::nullopt;
 }
 
-// The calendar made on the server when it is not there yet. MKCALENDAR on a
-// calendar that exists answers 405 (or 409 on some servers): nothing to do.
-std::optional<std::string> MakeCalendar(const std::string& url, const std::string& user, const std::string& password,
-                                        const SyncTools& tools)
+// curl's configuration on its standard input: the user and password never
+// reach its command line, where every user of the machine could read them.
+std::string CurlUser(const std::string& user, const std::string& password)
 {
-    // The user and password reach curl on its standard input, never on its command line.
-    std::string conf = "user = ";
-    std::string both = user + ":" + password;
-    conf += "\"";
-    for (const char c : both) {
+    std::string conf = "user = \"";
+    for (const char c : user + ":" + password) {
         if (c == '"' || c == '\\') conf += '\\';
         conf += c;
     }
-    conf += "\"\n";
-    const ProcessResult run = RunProcess({tools.curl, "-sS", "-K", "-", "-o", "/dev/null", "-w", "%{http_code}", "-X",
-                                          "MKCALENDAR", "--", url},
-                                         conf, tools.limit);
-    if (run.notFound) return Missing(tools.curl, "curl");
-    if (!run.Ok()) return "サーバーにつながりません。\n" + Reason(run.output);
-    const std::string code = run.output.size() >= 3 ? run.output.substr(run.output.size() - 3) : run.output;
-    if (code == "201" || code == "405" || code == "409") return std::nullopt;
-    if (code == "401" || code == "403") return "ユーザー名かパスワードが違います。\nHTTP " + code;
-    return "サーバーの予定表を作れませんでした。\nHTTP " + code;
+    return conf + "\"\n";
+}
+
+// The HTTP status of one request to the calendar, or the failure's sentence.
+struct HttpAnswer {
+    std::string code;
+    std::optional<std::string> failure;
+};
+HttpAnswer Ask(const std::vector<std::string>& how, const std::string& url, const std::string& user,
+               const std::string& password, const SyncTools& tools)
+{
+    std::vector<std::string> argv = {tools.curl, "-sS", "-K", "-", "-o", "/dev/null", "-w", "%{http_code}"};
+    argv.insert(argv.end(), how.begin(), how.end());
+    argv.insert(argv.end(), {"--", url});
+    const ProcessResult run = RunProcess(argv, CurlUser(user, password), tools.limit);
+    if (run.notFound) return {{}, Missing(tools.curl, "curl")};
+    if (!run.Ok()) return {{}, ServerFailureText(run.output, run.timedOut)};
+    return {run.output.size() >= 3 ? run.output.substr(run.output.size() - 3) : run.output, std::nullopt};
+}
+
+// The calendar made on the server when it is not there yet (a PROPFIND finds it).
+std::optional<std::string> MakeCalendar(const std::string& url, const std::string& user, const std::string& password,
+                                        const SyncTools& tools)
+{
+    HttpAnswer found = Ask({"-X", "PROPFIND", "-H", "Depth: 0"}, url, user, password, tools);
+    if (found.failure) return found.failure;
+    if (found.code == "401" || found.code == "403") return "ユーザー名かパスワードが違います。\nHTTP " + found.code;
+    if (found.code == "207") return std::nullopt;
+    if (found.code != "404") return "サーバーの予定表を確かめられませんでした。\nHTTP " + found.code;
+    const HttpAnswer made = Ask({"-X", "MKCALENDAR"}, url, user, password, tools);
+    if (made.failure) return made.failure;
+    if (made.code == "201") return std::nullopt;
+    return "サーバーに予定表を作れませんでした。\nHTTP " + made.code;
 }
 
 }  // namespace
@@ -351,10 +371,14 @@ ServerOutcome RunServerSync(const AppState& state, const SyncTools& tools)
     if (auto error = WriteConfig(state, tools, files)) {
         out = Failure("同期の設定を保存できませんでした。\n" + *error, true);
     } else {
-        // discover each time: vdirsyncer asks for it after any change of the
-        // configuration (the address, the password); it asks nothing with one calendar.
-        out = RunVdirsyncer(files, tools, "discover");
-        if (out.ok) out = RunVdirsyncer(files, tools, "sync");
+        // vdirsyncer asks for a discover after any change of the configuration
+        // (the address, the password): then it runs, asking nothing with one calendar.
+        bool discover = false;
+        out = RunVdirsyncer(files, tools, "sync", &discover);
+        if (discover) {
+            out = RunVdirsyncer(files, tools, "discover");
+            if (out.ok) out = RunVdirsyncer(files, tools, "sync");
+        }
         if (out.ok) out.message = "サーバーと同期しました。";
     }
     RecordLast(state, out);
