@@ -37,13 +37,16 @@ filesystem_folder = $STORE
 [logging]
 level = warning
 EOF
-radicale -C "$WORK/radicale.conf" >"$WORK/radicale.log" 2>&1 &
-RADICALE=$!
+start_radicale() {
+    radicale -C "$WORK/radicale.conf" >>"$WORK/radicale.log" 2>&1 &
+    RADICALE=$!
+    for _ in $(seq 100); do
+        curl -s -o /dev/null "$BASE/" && break
+        sleep 0.1
+    done
+}
+start_radicale
 trap 'kill $RADICALE 2>/dev/null; wait $RADICALE 2>/dev/null; rm -rf "$WORK"' EXIT
-for _ in $(seq 50); do
-    curl -s -o /dev/null "$BASE/" && break
-    sleep 0.1
-done
 CAL=$BASE/alice/calendar/
 # The events on the server, as Radicale keeps them.
 COLLECTION=$STORE/collection-root/alice/calendar
@@ -157,6 +160,24 @@ for d in "$A" "$B"; do
     "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日ここ$' && "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日サーバー$' && ok ||
         not_ok "a conflict keeps both versions ($(basename "$d"))" "$("$CLI" --dir "$d" list; cat "$WORK/err")"
 done
+
+# --- the server away: told, nothing changed; back: nothing lost or doubled ----------------------
+
+kill $RADICALE
+wait $RADICALE 2>/dev/null
+printf '%s\r\n' '24/05/30 00 1 サーバーが止まっている間に' | iconv -f UTF-8 -t CP932 >>"$A/Quendari.dat"
+before=$("$CLI" --dir "$A" list | cut -f2 | sort)
+sync_in "$A"
+[ "$RC" = 1 ] && grep -q 'quendaris-cli: サーバーにつながりませんでした。' "$WORK/err" && grep -q 'Cannot connect' "$WORK/err" && ok ||
+    not_ok "an unreachable server is told with vdirsyncer's reason" "rc $RC: $(cat "$WORK/err")"
+[ "$before" = "$("$CLI" --dir "$A" list | cut -f2 | sort)" ] && ok || not_ok "the schedule is as it was"
+start_radicale
+sync_in "$A"
+sync_in "$B"
+# Status 1 only for the read-only 会議.
+[ "$RC" -le 1 ] && [ ! -s "$WORK/err" ] && diff <("$CLI" --dir "$A" list | cut -f2 | sort) <("$CLI" --dir "$B" list | cut -f2 | sort) >"$WORK/d" &&
+    "$CLI" --dir "$B" list | grep -q サーバーが止まっている間に && [ "$(server_count)" = "$(ls "$A"/cal/*.ics | wc -l)" ] && ok ||
+    not_ok "after the server is back both folders agree, nothing doubled" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
 
 # --- failures are told, never reported as done -----------------------------------------------
 
