@@ -24,6 +24,13 @@ TEST(RunProcess, GivesInputGathersBothOutputsAndTheStatus)
     EXPECT_EQ(r.output, "got pass word\nerr\n");
 }
 
+TEST(RunProcess, AChildThatNeverReadsItsInputEndsCleanly)
+{
+    // Larger than any pipe's buffer; the child is gone before it is written.
+    const ProcessResult r = RunProcess({"sh", "-c", "exit 0"}, std::string(1 << 20, 'x'), 10s);
+    EXPECT_TRUE(r.Ok());
+}
+
 TEST(RunProcess, AMissingProgramIsToldAsNotInstalled)
 {
     const ProcessResult r = RunProcess({"quendaris-no-such-program"}, "", 10s);

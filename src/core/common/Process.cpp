@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,8 +53,16 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         result.startError = "no program";
         return result;
     }
+    // The input goes through a socket, not a pipe: a child that never reads
+    // it and ends makes the write fail with EPIPE instead of killing this
+    // process with SIGPIPE (send's MSG_NOSIGNAL).
     Fd inRead, inWrite, outRead, outWrite;
-    if (!MakePipe(inRead, inWrite) || !MakePipe(outRead, outWrite)) {
+    int in[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) == 0) {
+        inWrite.fd = in[0];
+        inRead.fd = in[1];
+    }
+    if (inRead.fd < 0 || !MakePipe(outRead, outWrite)) {
         result.startError = std::strerror(errno);
         return result;
     }
@@ -92,7 +101,6 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
 
     // The input is small (a password, an answer): a pipe's buffer holds it,
     // but it is written as the child reads, so a larger one cannot block.
-    ::fcntl(inWrite.fd, F_SETFL, O_NONBLOCK);
     size_t written = 0;
     if (input.empty()) inWrite.Close();
 
@@ -109,10 +117,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         if (n < 0 && errno != EINTR) break;
         if (n <= 0) continue;
         if (inWrite.fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t w = ::write(inWrite.fd, input.data() + written, input.size() - written);
+            const ssize_t w = ::send(inWrite.fd, input.data() + written, input.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (w > 0) written += static_cast<size_t>(w);
             if (w < 0 && errno != EAGAIN && errno != EINTR) inWrite.Close();
-            if (written == input.size()) inWrite.Close();
+            if (written == input.size()) {
+                // End of input for the child; its side of the socket stays its own.
+                ::shutdown(inWrite.fd, SHUT_WR);
+                inWrite.Close();
+            }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t r = ::read(outRead.fd, buffer, sizeof buffer);
