@@ -198,6 +198,7 @@ void TSetUpForm::BuildSettingsPage()
     right->addWidget(folderLabel);
     right->addWidget(FolderEdit);
     BuildCalendarControls(right);
+    BuildServerControls(buttons, right);
     right->addStretch(1);
 
     // A dialog or message opened here hands the keyboard back to its button

@@ -20,6 +20,7 @@
 #include <vector>
 
 class QVBoxLayout;
+class QGridLayout;
 
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
@@ -114,6 +115,10 @@ public:
     void CalFolderButtonClick();
     void ImportButtonClick();
     void ShowCalendarFolder();
+    // The CalDAV server: the set-up dialog, "今すぐ同期", and the last sync's line.
+    void ServerButtonClick();
+    void SyncNowButtonClick();
+    void ShowServerStatus();
     // The close question; false keeps the window open.
     bool FormCloseQuery();
 
@@ -189,6 +194,9 @@ public:
     QLineEdit* CalFolderEdit;        // that folder
     QPushButton* CalFolderButton;    // chooses it
     QToolButton* ImportButton;       // first page: "取込(&I)", a calendar file taken in once
+    QPushButton* ServerButton;       // opens the server's set-up
+    QLabel* ServerStatusLabel;       // the last sync with the server, or the one under way
+    QPushButton* SyncNowButton;      // "今すぐ同期"
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -201,6 +209,7 @@ private:
     void BuildRegistrationPage();
     void BuildSettingsPage();
     void BuildCalendarControls(QVBoxLayout* column);
+    void BuildServerControls(QGridLayout* buttons, QVBoxLayout* column);
     void UseCalendarFolder(const QString& folder);
     void SetKeyboardOrder();
     void ShowPictures();
