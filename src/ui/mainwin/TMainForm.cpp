@@ -160,6 +160,7 @@ void TMainForm::BuildLayout()
     ServerLabel->setAlignment(Qt::AlignHCenter);
     ServerLabel->setFocusPolicy(Qt::TabFocus);
     FrameWhenFocused(ServerLabel);
+    ServerLabel->hide();  // before the window's least size is taken
     left->addWidget(ServerLabel);
     // Wider where a larger font needs it for the button under the picture.
     Panel1->setFixedWidth(std::max(177, left->sizeHint().width()));

@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,13 +150,10 @@ std::unique_ptr<ServerDialog> MakeServerDialog(Program& program, QWidget* parent
     return std::make_unique<ServerDialog>(program, parent);
 }
 
-void TSetUpForm::BuildServerControls(QGridLayout* buttons, QVBoxLayout* column)
+void TSetUpForm::BuildServerControls(QVBoxLayout* column)
 {
-    ServerButton = new QPushButton(Qu("サーバー同期(&V)..."), TabSheet2);
-    ServerButton->setAutoDefault(false);
     ServerButton->setAccessibleName(Qu("サーバー同期の設定"));
     ServerButton->setToolTip(Qu("CalDAV サーバー（Radicale、Nextcloud など）と予定表フォルダーを vdirsyncer で同期する"));
-    buttons->addWidget(ServerButton, 3, 0);
     ServerStatusLabel = new QLabel(TabSheet2);
     ServerStatusLabel->setFocusPolicy(Qt::TabFocus);
     ServerStatusLabel->setAccessibleName(Qu("サーバー同期の結果"));

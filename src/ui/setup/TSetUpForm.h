@@ -20,7 +20,6 @@
 #include <vector>
 
 class QVBoxLayout;
-class QGridLayout;
 
 #include "core/setup/EntryEditor.h"
 #include "core/setup/Registration.h"
@@ -209,7 +208,7 @@ private:
     void BuildRegistrationPage();
     void BuildSettingsPage();
     void BuildCalendarControls(QVBoxLayout* column);
-    void BuildServerControls(QGridLayout* buttons, QVBoxLayout* column);
+    void BuildServerControls(QVBoxLayout* column);
     void UseCalendarFolder(const QString& folder);
     void SetKeyboardOrder();
     void ShowPictures();
