@@ -15,6 +15,10 @@ packages=(
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   libical-dev libicu-dev khal
+  # The program runs vdirsyncer (and secret-tool, curl) to keep the calendar
+  # folder in step with a CalDAV server; the tests run it against Radicale
+  # and Xandikos started on 127.0.0.1.
+  vdirsyncer libsecret-tools curl radicale xandikos
   strace
   dbus-daemon dbus-session-bus-common
   dpkg-dev lintian appstream man-db bash-completion

@@ -1,9 +1,13 @@
 // sync and import-ics: the schedule and the calendar folder (CALDIR), and a
 // calendar file taken in once. Both are writers: they hold the lock for the
-// whole pass, and run the very functions the window runs.
+// whole pass, and run the very functions the window runs. sync-setup and,
+// with a server set, sync keep the folder in step with a CalDAV server
+// through vdirsyncer.
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "cli/Cli.h"
 #include "cli/EditSupport.h"
@@ -12,6 +16,7 @@
 #include "core/common/Sjis.h"
 #include "core/setup/ImportIcs.h"
 #include "core/shell/CalendarPass.h"
+#include "core/shell/ServerSync.h"
 
 namespace quendaris::cli {
 namespace {
@@ -32,6 +37,39 @@ const char* WhatText(PassEntry::What what)
     return "";
 }
 
+// This program, which vdirsyncer runs on a conflict (sync-keep-both).
+std::string ThisProgram()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+SyncTools Tools()
+{
+    SyncTools tools;
+    tools.keepBoth = ThisProgram();
+    return tools;
+}
+
+void PrintPass(const PassReport& report)
+{
+    // Each way in turn, and within it by what was done; the items keep their order.
+    std::vector<PassEntry> entries = report.entries;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PassEntry& a, const PassEntry& b) { return std::pair(a.way, a.what) < std::pair(b.way, b.what); });
+    std::string out;
+    for (const PassEntry& e : entries) {
+        // Texts come from other devices too: their control bytes are shown, never sent raw.
+        out += std::string(WayText(e.way)) + ": " + WhatText(e.what) + ": " + EscapeControlBytes(e.text);
+        if (!e.reason.empty()) out += " (" + EscapeControlBytes(e.reason) + ")";
+        out += '\n';
+    }
+    WriteOut(out);
+    for (const std::string& w : report.warnings) WarnLines(w);
+    PrintMessages(report.tell);
+}
+
 int RunSync(CliContext& ctx)
 {
     ArgReader reader(ctx.args);
@@ -46,22 +84,55 @@ int RunSync(CliContext& ctx)
 
     const PassReport report = RunCalendarPass(ctx.state, dryRun ? PassMode::DryRun : PassMode::Full);
     if (report.error) return FailLines(*report.error);
-    // Each way in turn, and within it by what was done; the items keep their order.
-    std::vector<PassEntry> entries = report.entries;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const PassEntry& a, const PassEntry& b) { return std::pair(a.way, a.what) < std::pair(b.way, b.what); });
-    std::string out;
-    for (const PassEntry& e : entries) {
-        // Texts come from other devices too: their control bytes are shown, never sent raw.
-        out += std::string(WayText(e.way)) + ": " + WhatText(e.what) + ": " + EscapeControlBytes(e.text);
-        if (!e.reason.empty()) out += " (" + EscapeControlBytes(e.reason) + ")";
-        out += '\n';
-    }
     if (report.scheduleChanged) ctx.changed = true;
-    WriteOut(out);
-    for (const std::string& w : report.warnings) WarnLines(w);
-    PrintMessages(report.tell);
-    return FinishOutput(report.Clean() ? 0 : 1, ctx.changed);
+    PrintPass(report);
+    bool clean = report.Clean();
+    if (!dryRun && ServerSyncOn(ctx.state)) {
+        // The folder holds the schedule's changes; vdirsyncer carries them to
+        // the server and the server's into the folder; a second pass takes those in.
+        const ServerOutcome server = RunServerSync(ctx.state, Tools());
+        if (!server.ok) {
+            FailLines(server.message);
+            return FinishOutput(server.cannotRun ? 2 : 1, ctx.changed);
+        }
+        const PassReport after = RunCalendarPass(ctx.state, PassMode::Full);
+        if (after.error) return FailLines(*after.error);
+        if (after.scheduleChanged) ctx.changed = true;
+        PrintPass(after);
+        clean = clean && after.Clean();
+    }
+    return FinishOutput(clean ? 0 : 1, ctx.changed);
+}
+
+int RunSyncSetup(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    const auto user = reader.Value("--user");
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 1, 1, "sync-setup needs the calendar's URL")) return *rc;
+    if (!user || user->empty()) return UsageError("sync-setup needs --user NAME");
+    // The password is read from standard input, so it never shows in the process list.
+    std::string password{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
+    if (password.empty()) return Fail("sync-setup reads the password from standard input, and none was given");
+    if (auto rc = OpenForWriting(ctx)) return *rc;
+    if (ctx.state.settingsReadError) return Fail("the settings file cannot be read: " + *ctx.state.settingsReadError);
+    const ServerOutcome setup = SetUpServer(ctx.state, (*positional)[0], *user, password, Tools());
+    if (!setup.ok) return FailLines(setup.message, setup.cannotRun ? 2 : 1);
+    if (auto error = WriteServerKeys(ctx.state.paths.ini, ctx.state.settings)) return FailLines(*error);
+    WriteOut(setup.message + "\n");
+    return FinishOutput(0, true);
+}
+
+int RunSyncKeepBoth(CliContext& ctx)
+{
+    ArgReader reader(ctx.args);
+    auto positional = reader.Positional();
+    if (!positional) return UsageError(reader.error());
+    if (auto rc = ExpectCount(*positional, 3, 3, "sync-keep-both needs the calendar folder and two files")) return *rc;
+    if (auto error = KeepBothVersions((*positional)[0], (*positional)[1], (*positional)[2])) return FailLines(*error);
+    return 0;
 }
 
 int RunImportIcs(CliContext& ctx)
@@ -98,8 +169,20 @@ const RegisterCommand kSync{{"sync", 95,
                              "  sync [--dry-run]  one pass between the schedule and the calendar folder (CALDIR):\n"
                              "                    prints, each way, what was added, changed or deleted, what was\n"
                              "                    changed on both sides (both kept) and what was skipped and why;\n"
-                             "                    --dry-run only prints it. Status 1 when something was kept or skipped\n",
+                             "                    --dry-run only prints it. Status 1 when something was kept or skipped.\n"
+                             "                    With a server set (sync-setup): the pass, vdirsyncer, and the pass again\n",
                              &RunSync}};
+
+const RegisterCommand kSyncSetup{{"sync-setup", 95,
+                                  "  sync-setup URL --user NAME\n"
+                                  "                    keeps the calendar folder in step with a CalDAV calendar (URL; made\n"
+                                  "                    when missing) through vdirsyncer: the password, read from standard\n"
+                                  "                    input, goes into the secret store, or a file only the user can read\n"
+                                  "                    where none runs; sync then runs vdirsyncer between two passes\n",
+                                  &RunSyncSetup}};
+
+// Run by vdirsyncer on a conflict, not by hand: CALDIR, the folder's version, the server's.
+const RegisterCommand kSyncKeepBoth{{"sync-keep-both", 1000, "", &RunSyncKeepBoth}};
 
 const RegisterCommand kImportIcs{{"import-ics", 96,
                                   "  import-ics FILE   add the events of a calendar file that the six kinds hold exactly,\n"

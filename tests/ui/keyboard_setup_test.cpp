@@ -324,7 +324,7 @@ private slots:
                                  s->NtfCheckBox, s->RawCheckBox};
         expected << s->MsgRadioButtons->checkedButton();  // one stop for the group, on its choice; the arrows choose in it
         expected << s->TodayComboBox << s->WeekComboBox << s->FontButton << s->PrinterButton << s->BirthButton << s->HisButton
-                 << s->SaveSpeedButton << s->SetCloseSpeedButton << s->RestoreButton << s->AboutSpeedButton << s->FolderEdit
+                 << s->SaveSpeedButton << s->SetCloseSpeedButton << s->ServerButton << s->RestoreButton << s->AboutSpeedButton << s->FolderEdit
                  << s->CalCheckBox << s->CalFolderEdit << s->CalFolderButton;
         QVERIFY2(round == expected, qPrintable(Describe(round).join(" | ")));
         // Ctrl+Tab turns the page.

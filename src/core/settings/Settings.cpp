@@ -11,7 +11,7 @@ namespace quendaris {
 namespace {
 
 // Which window saves a key; every writer writes its keys in table order.
-enum class Writer { SettingsPage, WindowClosing, Birthday, Viewer, PrintLayout };
+enum class Writer { SettingsPage, WindowClosing, Birthday, Viewer, PrintLayout, Server };
 
 // Fields whose file form is not simply their C++ type.
 struct TemplateLine {
@@ -82,6 +82,8 @@ const Key kKeys[] = {
     // A setting of its own feature: a file that never used it stays as it was.
     {"CALDIR", &Settings::CALDIR, Writer::SettingsPage, true, true},
     {"RAWLIST", &Settings::RAWLIST, Writer::SettingsPage, true},
+    {"SYNCURL", &Settings::SYNCURL, Writer::Server, false, true},
+    {"SYNCUSR", &Settings::SYNCUSR, Writer::Server, false, true},
 };
 
 template <class... F>
@@ -259,6 +261,11 @@ std::optional<std::string> WriteBirthday(const std::string& iniPath, const Setti
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings)
 {
     return SaveKeysOf(Writer::Viewer, iniPath, settings);
+}
+
+std::optional<std::string> WriteServerKeys(const std::string& iniPath, const Settings& settings)
+{
+    return SaveKeysOf(Writer::Server, iniPath, settings);
 }
 
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings)

@@ -73,6 +73,8 @@ struct Settings {
     bool NOTIFY = false;   // a desktop notification of the day at start and at each new day
     std::string CALDIR;    // the calendar folder kept in step with the schedule; empty: none
     bool RAWLIST = false;  // the lists of entries show the stored lines as they are, not in words
+    std::string SYNCURL;   // the CalDAV calendar the folder is kept in step with (through vdirsyncer); empty: none
+    std::string SYNCUSR;   // the user name on that server
 
     bool operator==(const Settings&) const = default;
 };
@@ -104,7 +106,7 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings);
 // Every key with the value in its file form (CP932), in table order: numbers
 // in decimal, on/off as "1"/"0", FNTCOLR as colour text, FNTSTYL as its style
 // bits. The terminal companion prints these to show what a file means. A key
-// of a feature of its own (CALDIR) is listed once it is set.
+// of a feature of its own (CALDIR, SYNCURL, SYNCUSR) is listed once it is set.
 std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings);
 
 // The other writers, each for the keys its own window saves.
@@ -113,6 +115,8 @@ std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Setti
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteBirthday(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings);
+// SYNCURL and SYNCUSR, saved as soon as a server is set up.
+std::optional<std::string> WriteServerKeys(const std::string& iniPath, const Settings& settings);
 // UPSPACE, LEFTSPC, PRNTIME and PRNMEMO.
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings);
 

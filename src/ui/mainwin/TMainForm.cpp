@@ -70,6 +70,28 @@ TMainForm::TMainForm(Program& program) : QWidget(nullptr), program_(program)
                    Qt::WindowCloseButtonHint);
     BuildLayout();
     FormCreate();
+    ShowServerStatus();  // the settings are read by now
+}
+
+void TMainForm::ShowServerStatus()
+{
+    const QString line = program_.ServerStatusText();
+    ServerLabel->setVisible(!line.isEmpty());
+    if (line.isEmpty()) return;
+    const auto last = ReadLastServerSync(program_.state);
+    QString brief;
+    if (program_.ServerRunning())
+        brief = Qu("⇅ 同期中...");
+    else if (!last)
+        brief = Qu("⇅ 未同期");
+    else if (last->ok)
+        brief = Qu("⇅ 同期済み ") + QString::fromStdString(last->when.substr(last->when.size() > 5 ? last->when.size() - 5 : 0));
+    else
+        brief = Qu("⚠ 同期できません");
+    ServerLabel->setText(brief);
+    ServerLabel->setToolTip(line);
+    ServerLabel->setAccessibleName(Qu("サーバー同期"));
+    ServerLabel->setAccessibleDescription(line);
 }
 
 void TMainForm::BuildLayout()
@@ -135,6 +157,14 @@ void TMainForm::BuildLayout()
     AddUndoShortcuts(this, [this] { UndoSpeedButtonClick(); }, [this] { RedoSpeedButtonClick(); });
     left->addLayout(small);
     left->addStretch(1);
+    // The server's last sync in a few words; the whole line as its tip and name. Hidden with no server.
+    ServerLabel = new QLabel(Panel1);
+    ServerLabel->setObjectName(QStringLiteral("ServerLabel"));
+    ServerLabel->setAlignment(Qt::AlignHCenter);
+    ServerLabel->setFocusPolicy(Qt::TabFocus);
+    FrameWhenFocused(ServerLabel);
+    ServerLabel->hide();  // before the window's least size is taken
+    left->addWidget(ServerLabel);
     // Wider where a larger font needs it for the button under the picture.
     Panel1->setFixedWidth(std::max(177, left->sizeHint().width()));
     outer->addWidget(Panel1);

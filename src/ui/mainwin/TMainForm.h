@@ -34,6 +34,8 @@ public:
 
     // Rebuilds whichever view is shown.
     void RefreshMainView();
+    // The server's last sync (or the one under way) in ServerLabel; hidden when no server is set.
+    void ShowServerStatus();
     // The date changed while the program runs: the view shown is built for the new day.
     void ShowNewDay();
 
@@ -98,6 +100,7 @@ public:
     QLabel* BackLabel;
     QLabel* DateLabel;
     QLabel* PlusPanel;
+    QLabel* ServerLabel;  // the server's last sync, with a name for screen readers
     std::array<QToolButton*, 7> PlusSpeedButtons;
     QListView* MainListBox;
     QPixmap InpeiOnImage;

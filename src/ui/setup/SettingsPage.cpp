@@ -171,6 +171,8 @@ void TSetUpForm::BuildSettingsPage()
     SaveSpeedButton = AddButton(buttons, "設定保存(&R)", 2, 0, TabSheet2);
     SetCloseSpeedButton = AddButton(buttons, "閉じる(&C)", 2, 1, TabSheet2);
     HisButton->setToolTip(Qu("右クリックでエディタの登録"));
+    // Beside it, read before it: the CalDAV server's set-up (ServerControls.cpp).
+    ServerButton = AddButton(buttons, "サーバー同期(&V)...", 3, 0, TabSheet2);
     // In the history button's column: deleted entries put back from the history.
     RestoreButton = AddButton(buttons, "削除データの復元(&U)", 3, 1, TabSheet2);
     RestoreButton->setToolTip(Qu("履歴ファイルの行を選んで予定に戻す"));
@@ -201,6 +203,7 @@ void TSetUpForm::BuildSettingsPage()
     right->addWidget(folderLabel);
     right->addWidget(FolderEdit);
     BuildCalendarControls(right);
+    BuildServerControls(right);
     right->addStretch(1);
 
     // A dialog or message opened here hands the keyboard back to its button

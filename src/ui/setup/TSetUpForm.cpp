@@ -85,7 +85,8 @@ void TSetUpForm::SetKeyboardOrder()
     chain.insert(chain.end(), {StaCheckBox, ImeCheckBox, ClnCheckBox, HisCheckBox, BmpCheckBox, FixCheckBox, BioCheckBox, MsgCheckBox, HolCheckBox,
                                NtfCheckBox, RawCheckBox, MsgRadioButtons->button(0), MsgRadioButtons->button(1), MsgRadioButtons->button(2), TodayComboBox,
                                WeekComboBox, FontButton, PrinterButton, BirthButton, HisButton, SaveSpeedButton, SetCloseSpeedButton,
-                               RestoreButton, AboutSpeedButton, FolderEdit, CalCheckBox, CalFolderEdit, CalFolderButton});
+                               ServerButton, RestoreButton, AboutSpeedButton, FolderEdit, CalCheckBox, CalFolderEdit, CalFolderButton,
+                               ServerStatusLabel, SyncNowButton});
     SetTabChain(chain);
     PressFocusedButtonWithEnter(this);
     // Escape closes the window as its title bar does, asking about unsaved settings.

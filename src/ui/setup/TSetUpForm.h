@@ -124,6 +124,10 @@ public:
     void CalFolderButtonClick();
     void ImportButtonClick();
     void ShowCalendarFolder();
+    // The CalDAV server: the set-up dialog, "今すぐ同期", and the last sync's line.
+    void ServerButtonClick();
+    void SyncNowButtonClick();
+    void ShowServerStatus();
     // The close question; false keeps the window open.
     bool FormCloseQuery();
 
@@ -203,6 +207,9 @@ public:
     QLineEdit* CalFolderEdit;        // that folder
     QPushButton* CalFolderButton;    // chooses it
     QToolButton* ImportButton;       // first page: "取込(&I)", a calendar file taken in once
+    QPushButton* ServerButton;       // opens the server's set-up
+    QLabel* ServerStatusLabel;       // the last sync with the server, or the one under way
+    QPushButton* SyncNowButton;      // "今すぐ同期"
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -215,6 +222,7 @@ private:
     void BuildRegistrationPage();
     void BuildSettingsPage();
     void BuildCalendarControls(QVBoxLayout* column);
+    void BuildServerControls(QVBoxLayout* column);
     void UseCalendarFolder(const QString& folder);
     void SetKeyboardOrder();
     void ShowPictures();

@@ -102,6 +102,7 @@ void Program::TakeInCalendarChange()
         return;
     }
     SyncCalendar();
+    ServerChangeSeen();
 }
 
 }  // namespace quendaris

@@ -53,6 +53,7 @@ Program::Program(Dialogs& d, const Clock& c, std::string folderWithSlash)
 
 Program::~Program()
 {
+    *alive_ = false;
     dayWatch.reset();
     notifier_.reset();
     watcher_.reset();
@@ -114,6 +115,7 @@ bool Program::MoveToNewDay(std::chrono::year_month_day day)
     MoveToDay(state, day);
     // The folder's changes of the night, and its read-only events of the new day.
     SyncCalendar(false);
+    SyncServer();
     if (setUpForm) setUpForm->NewDay();
     if (msgForm) msgForm->ShowBiorhythm();
     if (mainForm) mainForm->ShowNewDay();
@@ -250,6 +252,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     program.CreateForms();
     program.mainForm->Start();
     program.StartDayWatch(QDBusConnection::systemBus());
+    program.ScheduleServerSync();
     return app.exec();
 }
 

@@ -9,11 +9,13 @@
 #include "core/common/Dialogs.h"
 #include "core/shell/AppState.h"
 #include "core/eval/Clock.h"
+#include "core/shell/ServerSync.h"
 
 class QDialog;
 class QDBusConnection;
 class QFileSystemWatcher;
 class QTimer;
+class QString;
 
 namespace quendaris {
 
@@ -87,6 +89,25 @@ public:
     // Makes that pass now, unless something is being edited or a pass is
     // under way: then it waits.
     void TakeInCalendarChange();
+    // With a server set (SYNCURL): the folder's pass, then vdirsyncer on a
+    // thread of its own (the windows never wait), then the pass again. One
+    // run at a time: asked while one runs, another follows it. `byHand`
+    // (the "今すぐ同期" button) tells a failure in a box too; otherwise the
+    // settings page's line and the main window's status tell it.
+    void SyncServer(bool byHand = false);
+    // Runs SyncServer at start-up, a few seconds after a change in the
+    // calendar folder, every 15 minutes and on a new day.
+    void ScheduleServerSync();
+    void ServerChangeSeen();
+    // The line telling the last run (or the one under way), for both windows.
+    QString ServerStatusText() const;
+    bool ServerRunning() const { return serverRunning_; }
+    // The programs the set-up and the runs use; tests put stand-ins here
+    // (a secret store of their own, a vdirsyncer that records).
+    SyncTools serverTools;
+    // Called with each finished run, for tests.
+    std::function<void(const ServerOutcome&)> serverFinished;
+
     // With NOTIFY on, today's view in short as a desktop notification.
     void NotifyDay();
     // The desktop notifications' sender, made on the session bus when first needed.
@@ -125,6 +146,13 @@ private:
     std::unique_ptr<QFileSystemWatcher> calendarWatcher_;
     std::unique_ptr<QTimer> calendarTimer_;
     bool syncing_ = false;  // a calendar pass is under way (its progress lets timers run)
+    void ServerDone(const ServerOutcome& outcome);
+    std::unique_ptr<QTimer> serverSoon_;      // a few seconds after a change
+    std::unique_ptr<QTimer> serverInterval_;  // every 15 minutes
+    bool serverRunning_ = false;
+    bool serverAgain_ = false;
+    bool serverByHand_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once the program is gone
 };
 
 // The process entry: single instance, application set-up, windows, message loop.

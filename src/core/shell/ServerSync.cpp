@@ -1,0 +1,444 @@
+#include "core/shell/ServerSync.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/calendar/CalendarFolder.h"
+#include "core/common/FileRead.h"
+#include "core/common/Process.h"
+#include "core/common/SafeSave.h"
+#include "core/shell/CalendarPass.h"
+
+namespace quendaris {
+namespace {
+
+// The secret store's attributes of the password: the program, the server and the user.
+constexpr const char* kSecretService = "quendaris32";
+constexpr const char* kPair = "quendaris";
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// A JSON string, as vdirsyncer reads each value of its configuration.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string List(const std::vector<std::string>& items)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + Quoted(items[i]);
+    return out + "]";
+}
+
+std::vector<std::string> SecretAttributes(const std::string& url, const std::string& user)
+{
+    return {"service", kSecretService, "url", url, "user", user};
+}
+
+std::string AbsoluteFolder(const AppState& state)
+{
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(CalendarFolderPath(state), ec);
+    return ec ? CalendarFolderPath(state) : path.string();
+}
+
+// Makes the program's vdirsyncer folder (user-only) and its status folder.
+std::optional<std::string> MakeFolders(const ServerFiles& files)
+{
+    for (const std::string& dir : {files.dir, files.status}) {
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// Held while vdirsyncer runs: a second run (a timer, the button) waits its turn by refusing.
+class RunLock {
+public:
+    explicit RunLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~RunLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// What vdirsyncer said went wrong: its error lines, without the hint to its debug output.
+std::string Reason(const std::string& output)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(at, end - at);
+        at = end + 1;
+        const bool error = line.rfind("error:", 0) == 0 || line.rfind("critical:", 0) == 0;
+        if (!error || Contains(line, "-vdebug")) continue;
+        out += (out.empty() ? "" : "\n") + line;
+    }
+    if (out.empty()) {
+        // Nothing marked: the last lines it printed.
+        out = output.size() > 600 ? output.substr(output.size() - 600) : output;
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    }
+    return out;
+}
+
+std::string Missing(const std::string& program, const char* package)
+{
+    return program + " が見つからないため、サーバーと同期できません。パッケージ " + package +
+           " を入れてください（sudo apt install " + package + "）。";
+}
+
+ServerOutcome Failure(std::string message, bool cannotRun = false)
+{
+    ServerOutcome out;
+    out.message = std::move(message);
+    out.cannotRun = cannotRun;
+    return out;
+}
+
+std::string TimeText(const AppState& state)
+{
+    if (!state.clock) return {};
+    const auto now = state.clock->Now();
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day ymd{day};
+    const std::chrono::hh_mm_ss hms{now - day};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u %02ld:%02ld", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()));
+    return buffer;
+}
+
+void RecordLast(const AppState& state, const ServerOutcome& outcome)
+{
+    const ServerFiles files = ServerSyncFiles(state);
+    if (MakeFolders(files)) return;
+    const std::string firstLine = outcome.message.substr(0, outcome.message.find('\n'));
+    SafeSave(files.last, TimeText(state) + "\n" + (outcome.ok ? "ok" : "failed") + "\n" + firstLine + "\n");
+}
+
+ServerOutcome RunVdirsyncer(const ServerFiles& files, const SyncTools& tools, const char* command, bool* askedToDiscover = nullptr)
+{
+    const ProcessResult run = RunProcess({tools.vdirsyncer, "-c", files.config, command}, "", tools.limit);
+    if (askedToDiscover) *askedToDiscover = !run.Ok() && Contains(run.output, "vdirsyncer discover");
+    if (run.notFound) return Failure(Missing(tools.vdirsyncer, "vdirsyncer"), true);
+    if (!run.started) return Failure("vdirsyncer を起動できませんでした。\n" + run.startError, true);
+    if (!run.Ok()) return Failure(ServerFailureText(run.output, run.timedOut));
+    ServerOutcome ok;
+    ok.ok = true;
+    return ok;
+}
+
+bool PasswordInFile(const ServerFiles& files)
+{
+    struct stat st {};
+    return ::stat(files.password.c_str(), &st) == 0;
+}
+
+std::optional<std::string> WriteConfig(const AppState& state, const SyncTools& tools, const ServerFiles& files)
+{
+    if (auto error = MakeFolders(files)) return error;
+    return SafeSave(files.config, VdirsyncerConfig(state, tools, PasswordInFile(files)));
+}
+
+// Where a password of the given bytes goes when the secret store cannot hold it.
+std::optional<std::string> WritePasswordFile(const std::string& path, const std::string& password)
+{
+    const std::string temp = path + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return temp + ": " + std::strerror(errno);
+    const std::string text = password + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return path + ": " + std::strerror(written ? errno : saved);
+    }
+    return std::nullopt;
+}
+
+// curl's configuration on its standard input: the user and password never
+// reach its command line, where every user of the machine could read them.
+std::string CurlUser(const std::string& user, const std::string& password)
+{
+    std::string conf = "user = \"";
+    for (const char c : user + ":" + password) {
+        if (c == '"' || c == '\\') conf += '\\';
+        conf += c;
+    }
+    return conf + "\"\n";
+}
+
+// The HTTP status of one request to the calendar, or the failure's sentence.
+struct HttpAnswer {
+    std::string code;
+    std::optional<std::string> failure;
+};
+HttpAnswer Ask(const std::vector<std::string>& how, const std::string& url, const std::string& user,
+               const std::string& password, const SyncTools& tools)
+{
+    std::vector<std::string> argv = {tools.curl, "-sS", "-K", "-", "-o", "/dev/null", "-w", "%{http_code}"};
+    argv.insert(argv.end(), how.begin(), how.end());
+    argv.insert(argv.end(), {"--", url});
+    const ProcessResult run = RunProcess(argv, CurlUser(user, password), tools.limit);
+    if (run.notFound) return {{}, Missing(tools.curl, "curl")};
+    if (!run.Ok()) return {{}, ServerFailureText(run.output, run.timedOut)};
+    return {run.output.size() >= 3 ? run.output.substr(run.output.size() - 3) : run.output, std::nullopt};
+}
+
+// The calendar made on the server when it is not there yet (a PROPFIND finds it).
+std::optional<std::string> MakeCalendar(const std::string& url, const std::string& user, const std::string& password,
+                                        const SyncTools& tools)
+{
+    HttpAnswer found = Ask({"-X", "PROPFIND", "-H", "Depth: 0"}, url, user, password, tools);
+    if (found.failure) return found.failure;
+    if (found.code == "401" || found.code == "403") return "ユーザー名かパスワードが違います。\nHTTP " + found.code;
+    if (found.code == "207") return std::nullopt;
+    if (found.code != "404") return "サーバーの予定表を確かめられませんでした。\nHTTP " + found.code;
+    const HttpAnswer made = Ask({"-X", "MKCALENDAR"}, url, user, password, tools);
+    if (made.failure) return made.failure;
+    if (made.code == "201") return std::nullopt;
+    return "サーバーに予定表を作れませんでした。\nHTTP " + made.code;
+}
+
+}  // namespace
+
+ServerFiles ServerSyncFiles(const AppState& state)
+{
+    ServerFiles f;
+    f.dir = Join(state.paths.folder, "vdirsyncer") + "/";
+    f.config = f.dir + "config";
+    f.status = f.dir + "status/";
+    f.password = f.dir + "password";
+    f.lock = f.dir + "lock";
+    f.last = f.dir + "last";
+    return f;
+}
+
+bool ServerSyncOn(const AppState& state) { return !state.settings.SYNCURL.empty() && CalendarFolderOn(state); }
+
+std::string VdirsyncerConfig(const AppState& state, const SyncTools& tools, bool passwordInFile)
+{
+    const ServerFiles files = ServerSyncFiles(state);
+    const std::string& url = state.settings.SYNCURL;
+    const std::string& user = state.settings.SYNCUSR;
+    std::vector<std::string> fetch = {"command"};
+    if (passwordInFile) {
+        fetch.insert(fetch.end(), {"cat", "--", files.password});
+    } else {
+        fetch.insert(fetch.end(), {tools.secretTool, "lookup"});
+        for (const std::string& a : SecretAttributes(url, user)) fetch.push_back(a);
+    }
+    // A conflict keeps both versions, as the calendar folder's own passes do;
+    // without the helper the folder's version wins and the server's is lost
+    // to this folder only (it stays in the server's history, where there is one).
+    const std::string conflict = tools.keepBoth.empty()
+                                     ? Quoted("a wins")
+                                     : List({"command", tools.keepBoth, "sync-keep-both", "--", AbsoluteFolder(state)});
+    std::string out;
+    out += "# Written by the program before each run; changes made here are lost.\n";
+    out += "[general]\n";
+    out += "status_path = " + Quoted(files.status) + "\n\n";
+    out += std::string("[pair ") + kPair + "]\n";
+    out += std::string("a = \"") + kPair + "_folder\"\n";
+    out += std::string("b = \"") + kPair + "_server\"\n";
+    out += "collections = null\n";
+    out += "conflict_resolution = " + conflict + "\n\n";
+    out += std::string("[storage ") + kPair + "_folder]\n";
+    out += "type = \"filesystem\"\n";
+    out += "path = " + Quoted(AbsoluteFolder(state)) + "\n";
+    out += "fileext = \".ics\"\n\n";
+    out += std::string("[storage ") + kPair + "_server]\n";
+    out += "type = \"caldav\"\n";
+    out += "url = " + Quoted(url) + "\n";
+    out += "username = " + Quoted(user) + "\n";
+    out += "password.fetch = " + List(fetch) + "\n";
+    out += "item_types = [\"VEVENT\"]\n";
+    return out;
+}
+
+std::string ServerFailureText(const std::string& output, bool timedOut)
+{
+    std::string sentence;
+    if (timedOut)
+        sentence = "サーバーとの同期が時間内に終わらなかったため、止めました。次の同期で続きを行います。";
+    else if (Contains(output, "401") || Contains(output, "Unauthorized") || Contains(output, "403"))
+        sentence = "サーバーに入れませんでした。ユーザー名かパスワードが違います。";
+    else if (Contains(output, "SSL") || Contains(output, "certificate") || Contains(output, "CERTIFICATE"))
+        sentence = "サーバーの証明書を確かめられなかったため、同期しませんでした。";
+    else if (Contains(output, "Cannot connect") || Contains(output, "Connect call failed") ||
+             Contains(output, "Name or service not known") || Contains(output, "Temporary failure in name resolution") ||
+             Contains(output, "Timeout") || Contains(output, "timed out"))
+        sentence = "サーバーにつながりませんでした。ネットワークとサーバーのアドレスを確かめてください。";
+    else if (Contains(output, "completely emptied"))
+        sentence = "片方の予定がすべて消えていたため、何も削除せずに同期を止めました。";
+    else if (Contains(output, "changed on both sides"))
+        sentence = "両方で変更された予定があるため、同期を止めました。";
+    else if (Contains(output, "Failed to execute command"))
+        sentence = "サーバーのパスワードを取り出せませんでした。同期の設定をやり直してください。";
+    else if (Contains(output, "Not Found") || Contains(output, "404"))
+        sentence = "サーバーに予定表が見つかりませんでした。アドレスを確かめてください。";
+    else
+        sentence = "サーバーと同期できませんでした。";
+    const std::string reason = Reason(output);
+    return reason.empty() ? sentence : sentence + "\n" + reason;
+}
+
+ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::string& user, const std::string& password,
+                          const SyncTools& tools)
+{
+    if (!CalendarFolderOn(state)) return Failure("予定表フォルダーが設定されていません。先に予定表フォルダーを選んでください。");
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        return Failure("サーバーのアドレスは http:// か https:// で始めてください。");
+    const ServerFiles files = ServerSyncFiles(state);
+    if (auto error = MakeFolders(files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
+    RunLock lock(files.lock);
+    if (!lock.Held()) return Failure("サーバーとの同期が実行中です。終わってからやり直してください。");
+
+    // The secret store first; a file readable only by the user where none runs.
+    std::string where;
+    std::vector<std::string> store = {tools.secretTool, "store", "--label=QUENDARIS32 calendar server"};
+    for (const std::string& a : SecretAttributes(url, user)) store.push_back(a);
+    const ProcessResult stored = RunProcess(store, password, std::chrono::seconds(30));
+    if (stored.Ok()) {
+        ::unlink(files.password.c_str());
+        where = "パスワードはデスクトップの鍵束（シークレットサービス）に保存しました。";
+    } else {
+        if (auto error = WritePasswordFile(files.password, password))
+            return Failure("パスワードを保存できませんでした。\n" + *error, true);
+        where = "鍵束（シークレットサービス）が使えないため、パスワードはデータフォルダーのファイル " + files.password +
+                " に保存しました（本人だけが読めます）。";
+    }
+    state.settings.SYNCURL = url;
+    state.settings.SYNCUSR = user;
+    if (auto error = MakeCalendar(url, user, password, tools)) return Failure(*error);
+    // vdirsyncer asks before making a folder it does not find: the folder is made here.
+    const std::string folder = AbsoluteFolder(state);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Failure("予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno), true);
+    if (auto error = WriteConfig(state, tools, files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
+    ServerOutcome out = RunVdirsyncer(files, tools, "discover");
+    if (!out.ok) return out;
+    out.message = "サーバーの予定表 " + url + " と同期する設定をしました。\n" + where;
+    return out;
+}
+
+ServerOutcome RunServerSync(const AppState& state, const SyncTools& tools)
+{
+    if (!ServerSyncOn(state)) return Failure("同期するサーバーが設定されていません。");
+    const ServerFiles files = ServerSyncFiles(state);
+    if (auto error = MakeFolders(files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
+    RunLock lock(files.lock);
+    if (!lock.Held()) return Failure("サーバーとの同期が実行中です。");
+    ServerOutcome out;
+    if (auto error = WriteConfig(state, tools, files)) {
+        out = Failure("同期の設定を保存できませんでした。\n" + *error, true);
+    } else {
+        // vdirsyncer asks for a discover after any change of the configuration
+        // (the address, the password): then it runs, asking nothing with one calendar.
+        bool discover = false;
+        out = RunVdirsyncer(files, tools, "sync", &discover);
+        if (discover) {
+            out = RunVdirsyncer(files, tools, "discover");
+            if (out.ok) out = RunVdirsyncer(files, tools, "sync");
+        }
+        if (out.ok) out.message = "サーバーと同期しました。";
+    }
+    RecordLast(state, out);
+    return out;
+}
+
+std::optional<LastServerSync> ReadLastServerSync(const AppState& state)
+{
+    std::string text;
+    const FileReadResult read = ReadRegularFile(ServerSyncFiles(state).last, [&](std::string_view chunk) { text.append(chunk); });
+    if (read.error || !read.exists) return std::nullopt;
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size() && lines.size() < 3) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 3) return std::nullopt;
+    return LastServerSync{lines[0], lines[1] == "ok", lines[2]};
+}
+
+std::optional<std::string> KeepBothVersions(const std::string& calendarFolder, const std::string& a, const std::string& b)
+{
+    std::string mine, theirs;
+    for (auto [path, text] : {std::pair{&a, &mine}, std::pair{&b, &theirs}}) {
+        const FileReadResult read = ReadRegularFile(*path, [&, t = text](std::string_view chunk) { t->append(chunk); });
+        if (read.error) return *read.error;
+        if (!read.exists) return *path + ": No such file or directory";
+    }
+    // The server's version under a UID of its own, derived from its bytes, so
+    // a run that is repeated writes the same file instead of a third copy.
+    unsigned long long hash = 1469598103934665603ull;
+    for (const unsigned char c : theirs) hash = (hash ^ c) * 1099511628211ull;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%016llx", hash);
+    const std::string uid = std::string("kept-") + suffix;
+    std::string renamed;
+    size_t at = 0;
+    bool skipFolded = false;
+    while (at < theirs.size()) {
+        size_t end = theirs.find('\n', at);
+        end = end == std::string::npos ? theirs.size() : end + 1;
+        const std::string line = theirs.substr(at, end - at);
+        at = end;
+        if (skipFolded && (line[0] == ' ' || line[0] == '\t')) continue;
+        skipFolded = false;
+        if (line.rfind("UID:", 0) == 0 || line.rfind("UID;", 0) == 0) {
+            renamed += "UID:" + uid + "\r\n";
+            skipFolded = true;
+            continue;
+        }
+        renamed += line;
+    }
+    const FolderWrite written = WriteFolderFile(calendarFolder, uid + ".ics", renamed, EtagOf(InFolder(calendarFolder, uid + ".ics")));
+    if (written.error) return *written.error;
+    FlushFolder(calendarFolder);
+    // Both sides now hold the folder's version under the old UID.
+    return SafeSave(b, mine);
+}
+
+}  // namespace quendaris

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The calendar folder kept in step with a CalDAV server through vdirsyncer,
+# against a real Radicale on 127.0.0.1 with a throwaway configuration: the
+# set-up (no secret store here: the password file), every kind reaching the
+# server and a second data folder, events a phone writes, deletes each way,
+# a wrong password, and quiet passes that change nothing on the server.
+#
+#   server_test.sh /path/to/quendaris-cli
+set -u
+. "$(dirname "$0")/lib.sh" "$@"
+for tool in radicale vdirsyncer curl; do
+    if ! command -v $tool >/dev/null; then
+        echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+        exit 77
+    fi
+done
+# No secret store: the password goes to the file, and a desktop's own keyring is never touched.
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+export TZ=JST-9
+
+PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+BASE=http://127.0.0.1:$PORT
+STORE=$WORK/radicale
+mkdir -p "$STORE"
+printf 'alice:secret\n' >"$WORK/users"
+cat >"$WORK/radicale.conf" <<EOF
+[server]
+hosts = 127.0.0.1:$PORT
+[auth]
+type = htpasswd
+htpasswd_filename = $WORK/users
+htpasswd_encryption = plain
+[rights]
+type = owner_only
+[storage]
+filesystem_folder = $STORE
+[logging]
+level = warning
+EOF
+start_radicale() {
+    radicale -C "$WORK/radicale.conf" >>"$WORK/radicale.log" 2>&1 &
+    RADICALE=$!
+    for _ in $(seq 100); do
+        curl -s -o /dev/null "$BASE/" && break
+        sleep 0.1
+    done
+}
+start_radicale
+trap 'kill $RADICALE 2>/dev/null; wait $RADICALE 2>/dev/null; rm -rf "$WORK"' EXIT
+CAL=$BASE/alice/calendar/
+# The events on the server, as Radicale keeps them.
+COLLECTION=$STORE/collection-root/alice/calendar
+server_files() { find "$COLLECTION" -maxdepth 1 -name '*.ics' -printf '%P %s %T@\n' | sort; }
+server_count() { find "$COLLECTION" -maxdepth 1 -name '*.ics' | wc -l; }
+
+sync_in() {  # sync_in DIR : the pass, vdirsyncer and the pass again; output in out/err
+    (cd "$WORK" && "$CLI" --dir "$1" --date 2024-05-08 --time 09:00 sync) >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+}
+setup_in() {  # setup_in DIR PASSWORD
+    (cd "$WORK" && printf '%s\n' "$2" | "$CLI" --dir "$1" --date 2024-05-08 sync-setup "$CAL" --user alice) >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+}
+
+# --- set-up: the calendar made on the server, the password in a user-only file -----------
+
+A=$WORK/first
+dat "$A" '24/05/08 03 1 歯医者' '@@/05/20 03 2 記念日' '@@/@@/25 00 3 給料日' '@@/@@/W2 00 4 ゴミ出し' \
+    '@@/@@/A2 00 5 第一月曜' '24/06/05 00 6 旅行 ▼FROM▼24/06/01' '24/05/09 00 1 記号 \ ; , と 髙橋'
+ini "$A" CALDIR=cal
+setup_in "$A" wrong-password
+expect "a wrong password is told at set-up" 1 <<'EOF'
+--- stderr
+quendaris-cli: ユーザー名かパスワードが違います。
+quendaris-cli: HTTP 401
+EOF
+setup_in "$A" secret
+grep -q 'と同期する設定をしました' "$WORK/out" && grep -q '本人だけが読めます' "$WORK/out" && [ "$RC" = 0 ] && ok ||
+    not_ok "set-up with the password file" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+[ "$(stat -c %a "$A/vdirsyncer/password")" = 600 ] && ok || not_ok "the password file is the user's alone"
+grep -q "^SYNCURL=$CAL" "$A/Quendari.ini" && grep -q '^SYNCUSR=alice' "$A/Quendari.ini" && ok || not_ok "the server is saved in the settings"
+grep -q secret "$A/vdirsyncer/config" && not_ok "the password is not in the configuration" || ok
+
+# --- every kind reaches the server, and a second data folder --------------------------------
+
+sync_in "$A"
+[ "$RC" = 0 ] && [ "$(server_count)" = 7 ] && ok || not_ok "every entry reaches the server" "rc $RC, $(server_count) on the server: $(cat "$WORK/err")"
+B=$WORK/second
+dat "$B"
+ini "$B" CALDIR=cal
+setup_in "$B" secret
+sync_in "$B"
+[ "$RC" = 0 ] && ok || not_ok "the second computer's pass" "rc $RC: $(cat "$WORK/err")"
+diff <("$CLI" --dir "$A" list | cut -f2 | sort) <("$CLI" --dir "$B" list | cut -f2 | sort) >"$WORK/d" && ok ||
+    not_ok "the second computer has the same entries" "$(cat "$WORK/d")"
+
+# --- ten passes with nothing changed change nothing on the server --------------------------
+
+before=$(server_files)
+for _ in $(seq 10); do sync_in "$A"; done
+[ "$RC" = 0 ] && [ "$before" = "$(server_files)" ] && ok || not_ok "quiet passes leave the server as it was" "rc $RC"
+
+# --- a phone writes two events ----------------------------------------------------------------
+
+put() {  # put NAME PROPS... : a new event as a phone writes it; prints the HTTP status
+    local name=$1
+    { printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\nUID:%s\r\nDTSTAMP:20240501T000000Z\r\n' "$1"
+      shift; printf '%s\r\n' "$@"; printf 'END:VEVENT\r\nEND:VCALENDAR\r\n'; } >"$WORK/put.ics"
+    curl -s -o /dev/null -w '%{http_code}' -u alice:secret -H 'If-None-Match: *' -H 'Content-Type: text/calendar' \
+        -T "$WORK/put.ics" "$CAL$name.ics"
+}
+[ "$(put phone-yearly 'DTSTART;VALUE=DATE:20240720' 'RRULE:FREQ=YEARLY' 'SUMMARY:結婚記念日')" = 201 ] &&
+    [ "$(put phone-timed 'DTSTART;TZID=Asia/Tokyo:20240510T103000' 'DTEND;TZID=Asia/Tokyo:20240510T113000' 'SUMMARY:会議')" = 201 ] &&
+    ok || not_ok "the phone's PUT"
+sync_in "$A"
+grep -qx 'from folder: added: @@/07/20 00 2 結婚記念日' "$WORK/out" && grep -qx 'from folder: shown read-only: 会議 (has a time of day)' "$WORK/out" &&
+    ok || not_ok "the yearly one comes into the data file, the timed one is shown read-only" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+"$CLI" --dir "$A" list | grep -q '@@/07/20 00 2 結婚記念日' && ok || not_ok "the yearly one is in Quendari.dat"
+
+# --- deletes on either side ------------------------------------------------------------------
+
+# Here: the dentist goes, and leaves the server and the second computer.
+N=$("$CLI" --dir "$A" list | grep 歯医者 | cut -f1)
+(cd "$WORK" && "$CLI" --dir "$A" --date 2024-05-08 delete "$N") >/dev/null 2>&1
+"$CLI" --dir "$A" list | grep -q 歯医者 && not_ok "the entry was deleted here" || ok
+sync_in "$A"
+sync_in "$B"
+"$CLI" --dir "$B" list | grep -q 歯医者 && not_ok "a delete here reaches the second computer" || ok
+"$CLI" --dir "$B" list | grep -q 結婚記念日 && ok || not_ok "the phone's event reaches the second computer"
+# On the server: the phone deletes its yearly event.
+case $(curl -s -o /dev/null -w '%{http_code}' -u alice:secret -X DELETE "${CAL}phone-yearly.ics") in 200 | 204) ok ;; *) not_ok "the phone's DELETE" ;; esac
+sync_in "$A"
+"$CLI" --dir "$A" list | grep -q 結婚記念日 && not_ok "a delete on the server reaches the data file" "$(cat "$WORK/out")" || ok
+
+# --- a server that drops X- properties does not change the entries' kinds --------------------
+
+before=$("$CLI" --dir "$A" list | cut -f2 | sort)
+for f in "$COLLECTION"/*.ics; do
+    grep -q '^X-' "$f" || continue
+    grep -v '^X-' "$f" >"$WORK/stripped.ics"
+    curl -s -o /dev/null -u alice:secret -H 'Content-Type: text/calendar' -T "$WORK/stripped.ics" "$CAL$(basename "$f")"
+done
+grep -l '^X-' "$COLLECTION"/*.ics >/dev/null 2>&1 && not_ok "the server's copies lost their X- lines" || ok
+sync_in "$A"
+[ "$RC" -le 1 ] && ! grep -v 'shown read-only' "$WORK/out" && [ "$before" = "$("$CLI" --dir "$A" list | cut -f2 | sort)" ] && ok ||
+    not_ok "entries keep their kinds when the server drops X- properties" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+
+# --- a conflict keeps both versions ----------------------------------------------------------
+
+sync_in "$B"
+local_file=$(grep -l 給料日 "$A"/cal/*.ics)
+server_file=$(grep -l 給料日 "$COLLECTION"/*.ics)
+sed 's/SUMMARY:給料日/SUMMARY:給料日ここ/' "$local_file" >"$WORK/l.ics" && mv "$WORK/l.ics" "$local_file"
+sed 's/SUMMARY:給料日/SUMMARY:給料日サーバー/' "$server_file" >"$WORK/s.ics"
+curl -s -o /dev/null -u alice:secret -H 'Content-Type: text/calendar' -T "$WORK/s.ics" "$CAL$(basename "$server_file")"
+sync_in "$A"
+sync_in "$A"
+sync_in "$B"
+for d in "$A" "$B"; do
+    "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日ここ$' && "$CLI" --dir "$d" list | grep -q '@@/@@/25 00 3 給料日サーバー$' && ok ||
+        not_ok "a conflict keeps both versions ($(basename "$d"))" "$("$CLI" --dir "$d" list; cat "$WORK/err")"
+done
+
+# --- the server away: told, nothing changed; back: nothing lost or doubled ----------------------
+
+kill $RADICALE
+wait $RADICALE 2>/dev/null
+printf '%s\r\n' '24/05/30 00 1 サーバーが止まっている間に' | iconv -f UTF-8 -t CP932 >>"$A/Quendari.dat"
+before=$("$CLI" --dir "$A" list | cut -f2 | sort)
+sync_in "$A"
+[ "$RC" = 1 ] && grep -q 'quendaris-cli: サーバーにつながりませんでした。' "$WORK/err" && grep -q 'Cannot connect' "$WORK/err" && ok ||
+    not_ok "an unreachable server is told with vdirsyncer's reason" "rc $RC: $(cat "$WORK/err")"
+[ "$before" = "$("$CLI" --dir "$A" list | cut -f2 | sort)" ] && ok || not_ok "the schedule is as it was"
+start_radicale
+sync_in "$A"
+sync_in "$B"
+# Status 1 only for the read-only 会議.
+[ "$RC" -le 1 ] && [ ! -s "$WORK/err" ] && diff <("$CLI" --dir "$A" list | cut -f2 | sort) <("$CLI" --dir "$B" list | cut -f2 | sort) >"$WORK/d" &&
+    "$CLI" --dir "$B" list | grep -q サーバーが止まっている間に && [ "$(server_count)" = "$(ls "$A"/cal/*.ics | wc -l)" ] && ok ||
+    not_ok "after the server is back both folders agree, nothing doubled" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
+
+# --- failures are told, never reported as done -----------------------------------------------
+
+printf 'wrong\n' >"$A/vdirsyncer/password"
+sync_in "$A"
+[ "$RC" = 1 ] && grep -q 'quendaris-cli: サーバーに入れませんでした。ユーザー名かパスワードが違います。' "$WORK/err" &&
+    grep -q 'Unauthorized' "$WORK/err" && ok || not_ok "a wrong password is told with vdirsyncer's reason" "rc $RC: $(cat "$WORK/err")"
+printf 'secret\n' >"$A/vdirsyncer/password"
+(cd "$WORK" && PATH=/nonexistent "$CLI" --dir "$A" --date 2024-05-08 sync) >"$WORK/out" 2>"$WORK/err"
+RC=$?
+[ "$RC" = 2 ] && grep -q 'パッケージ vdirsyncer を入れてください' "$WORK/err" && ok || not_ok "vdirsyncer missing names the package" "rc $RC: $(cat "$WORK/err")"
+
+# --- emptying one side is refused -------------------------------------------------------------
+
+count=$(server_count)
+rm "$B"/cal/*.ics
+sync_in "$B"
+[ "$RC" = 1 ] && [ "$(server_count)" = "$count" ] && ok || not_ok "an emptied folder deletes nothing on the server" "rc $RC: $(cat "$WORK/err")"
+
+# --- Xandikos, for one round trip -------------------------------------------------------------
+
+if command -v xandikos >/dev/null; then
+    XPORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    xandikos -d "$WORK/xandikos" --defaults -l 127.0.0.1 -p "$XPORT" >"$WORK/xandikos.log" 2>&1 &
+    XANDIKOS=$!
+    for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$XPORT/" && break; sleep 0.1; done
+    CAL=http://127.0.0.1:$XPORT/user/calendars/calendar/
+    for d in x1 x2; do
+        ini "$WORK/$d" CALDIR=cal
+        setup_in "$WORK/$d" any
+        [ "$RC" = 0 ] && ok || not_ok "set-up on Xandikos" "$(cat "$WORK/err")"
+    done
+    dat "$WORK/x1" '24/05/08 03 1 歯医者' '@@/@@/W2 00 4 ゴミ出し' '24/06/05 00 6 旅行 ▼FROM▼24/06/01'
+    : >"$WORK/x2/Quendari.dat"
+    sync_in "$WORK/x1"
+    sync_in "$WORK/x2"
+    [ "$RC" = 0 ] && diff <("$CLI" --dir "$WORK/x1" list) <("$CLI" --dir "$WORK/x2" list) >"$WORK/d" && ok ||
+        not_ok "a round trip through Xandikos" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
+    kill $XANDIKOS
+    wait $XANDIKOS 2>/dev/null
+fi
+
+finish
