@@ -18,9 +18,9 @@ using namespace std::chrono;
 
 namespace {
 
-int RowOf(QListView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
+int RowOf(QAbstractItemView* view, const char* utf8) { return int(ListTexts(view).indexOf(Qu(utf8))); }
 
-void ClickRow(QListView* view, int row)
+void ClickRow(QAbstractItemView* view, int row)
 {
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
