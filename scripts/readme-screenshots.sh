@@ -28,7 +28,7 @@ chmod 700 "$WORK/runtime"
 cp "$1" "$APP/quendaris"
 if [ -n "${KDEGLOBALS:-}" ]; then
     cp "$KDEGLOBALS" "$WORK/home/.config/kdeglobals"
-    export XDG_CURRENT_DESKTOP=KDE
+    export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
 fi
 
 cp932() { printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP932; }
