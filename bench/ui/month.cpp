@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../BenchSupport.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/DataFile.h"
 #include "core/store/ScheduleList.h"
 #include "ui/mainwin/TMainForm.h"
