@@ -14,7 +14,7 @@
 #include "core/common/SearchText.h"
 #include "core/common/Sjis.h"
 #include "core/eval/EntryWords.h"
-#include "core/shell/Clock.h"
+#include "core/eval/Clock.h"
 #include "core/store/DataFile.h"
 #include "core/store/ScheduleList.h"
 #include "ui/mainwin/TMainForm.h"

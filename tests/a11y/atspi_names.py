@@ -229,6 +229,12 @@ def run(census):
     press(button(main, "「今日」にする(T)"))
     time.sleep(0.5)
 
+    # The month overview, a window of its own beside the main window.
+    press(button(main, "月間(M)"))
+    month = window("月間の予定")
+    census.walk("month overview", month)
+    close_with(month, "閉じる")
+
     # A line chosen: the postpone row shows.
     listbox = find(main, pyatspi.ROLE_LIST)
     click(listbox.getChildAtIndex(0))
@@ -258,6 +264,11 @@ def run(census):
     press(button(setup, "期間形式(P)"))
     find(setup, pyatspi.ROLE_PUSH_BUTTON, "クリア")
     census.walk("setup window, period panel", setup)
+    # The calendar of the period's start.
+    press(button(setup, "カレンダーから開始日を選ぶ"))
+    calendar = window("カレンダー（開始日）")
+    census.walk("calendar of a date field", calendar)
+    close_with(calendar, "キャンセル")
     press(button(setup, "入力中断(B)"))
     time.sleep(0.3)
 

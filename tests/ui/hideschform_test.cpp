@@ -84,6 +84,8 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.dat", kSchedule);
         Started run(folder);
+        // As stored (RAWLIST); in words the list takes the window's own face.
+        run.t.program.state.settings.RAWLIST = true;
         QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
         THideSchForm* d = run.dialog;
         QVERIFY(d->isVisible());

@@ -4,16 +4,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/settings/Settings.h"
 #include "core/setup/HistoryViewer.h"
 #include "ui/shell/Accessibility.h"
-#include "ui/shell/Colours.h"
 #include "ui/shell/Geometry.h"
 #include "ui/shell/Keyboard.h"
 #include "ui/shell/EntryListModel.h"
+#include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -30,24 +29,6 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
 
-    auto* filterRow = new QHBoxLayout;
-    FilterLabel = new QLabel(Qu("絞り込み(&F):"), this);
-    FilterEdit = new QLineEdit(this);
-    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
-    FilterEdit->setPlaceholderText(Qu("内容や日付の一部（英数字は全角半角、大文字小文字を区別しません）"));
-    KeepPlaceholderReadable(FilterEdit);
-    FilterEdit->setAccessibleName(Qu("絞り込み"));
-    FilterEdit->setClearButtonEnabled(true);
-    // Qt's clear button has no words of its own for a screen reader.
-    for (auto* clear : FilterEdit->findChildren<QToolButton*>()) {
-        clear->setAccessibleName(Qu("絞り込みを消す"));
-        clear->setToolTip(Qu("絞り込みを消す"));
-    }
-    FilterLabel->setBuddy(FilterEdit);
-    filterRow->addWidget(FilterLabel);
-    filterRow->addWidget(FilterEdit, 1);
-    layout->addLayout(filterRow);
-
     ListLabel = new QLabel(Qu("履歴ファイルの行（新しい順）(&L):"), this);
     layout->addWidget(ListLabel);
     model_ = new EntryListModel([this] { return history_.entries.size(); },
@@ -57,6 +38,13 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     RestoreListBox->setAccessibleName(Qu("履歴ファイルの行（新しい順）"));
     ListLabel->setBuddy(RestoreListBox);
     layout->addWidget(RestoreListBox, 1);
+    // The search box of every list of entries, above the list.
+    SearchBar = new EntrySearchBar(model_, this);
+    FilterLabel = SearchBar->Label;
+    FilterEdit = SearchBar->Edit;
+    FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
+    FilterEdit->setPlaceholderText(Qu("内容や日付の一部（英数字は全角半角、大文字小文字を区別しません）"));
+    layout->insertWidget(0, SearchBar);
 
     StatusLabel = new StatusLine(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -85,6 +73,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     connect(RestoreButton, &QPushButton::clicked, this, &TRestoreForm::RestoreButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &TRestoreForm::CloseButtonClick);
     PressFocusedButtonWithEnter(this);
+    SetTabChain({FilterEdit, RestoreListBox, RestoreButton, CloseButton});
     FilterEdit->installEventFilter(this);
     RestoreListBox->installEventFilter(this);
     RestoreListBox->viewport()->installEventFilter(this);
@@ -108,6 +97,7 @@ bool TRestoreForm::LoadHistory()
     }
     history_ = std::move(read);
     model_->ShowStoredLines(program_.state.settings.RAWLIST);
+    model_->Reset();  // other lines than last time
     ShowEntriesColumns(RestoreListBox);
     {
         // Emptying the box shows every line once, below.
@@ -124,7 +114,6 @@ void TRestoreForm::FilterEditChange(const QString&) { ShowLines(); }
 void TRestoreForm::ShowLines()
 {
     model_->SetFilter(FilterEdit->text());
-    model_->Reset();
     if (model_->Shown() > 0) {
         RestoreListBox->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         RestoreListBox->scrollToTop();

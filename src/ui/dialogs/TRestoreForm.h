@@ -16,6 +16,7 @@ namespace quendaris {
 
 class Program;
 class EntryListModel;
+class EntrySearchBar;
 
 class TRestoreForm : public QDialog {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     void RestoreButtonClick();
     void CloseButtonClick();
 
-    QLabel* FilterLabel;
+    EntrySearchBar* SearchBar;  // the filter box and the count of the lines it leaves
+    QLabel* FilterLabel;        // SearchBar's label and box
     QLineEdit* FilterEdit;
     QLabel* ListLabel;
     QTreeView* RestoreListBox;

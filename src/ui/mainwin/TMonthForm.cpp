@@ -96,7 +96,6 @@ TMonthForm::TMonthForm(Program& program) : QDialog(nullptr), program_(program)
     refresher_->setInterval(0);
     connect(refresher_, &QTimer::timeout, this, &TMonthForm::Remake);
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &TMonthForm::ShowDay);
-    // After the holidays of the new page are marked (SetUpCalendar's own connection).
     connect(Calendar, &QCalendarWidget::currentPageChanged, this, &TMonthForm::StartMarking);
     connect(Calendar, &QCalendarWidget::activated, this, [this](QDate date) { OpenDay(FromQDate(date)); });
     connect(SetUpButton, &QPushButton::clicked, this, [this] { OpenDay(ChosenDay()); });
@@ -132,8 +131,6 @@ void TMonthForm::Refresh()
 void TMonthForm::Remake()
 {
     listings_.clear();
-    Calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    MarkHolidays(Calendar, program_.state.holidays);
     StartMarking();
     ShowDay();
 }
@@ -155,6 +152,9 @@ const DayListing& TMonthForm::ListingOf(year_month_day day)
 void TMonthForm::StartMarking()
 {
     pending_.clear();
+    // Only the page's own month is marked: the days of the months either side keep their holidays alone.
+    Calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    MarkHolidays(Calendar, program_.state.holidays);
     const year_month first = year{Calendar->yearShown()} / month{unsigned(Calendar->monthShown())};
     for (year_month_day d = first / 1; d.ok() && d.month() == first.month(); d = sys_days{d} + days{1}) {
         if (listings_.count(DayNumber(d))) Mark(d, listings_[DayNumber(d)]);

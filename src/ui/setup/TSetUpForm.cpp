@@ -112,6 +112,7 @@ void TSetUpForm::ScheduleReset()
 {
     showingEditor_ = true;  // the view drops its highlight; that is no click of the user's
     model_->Reset();
+    ShowEntriesColumns(SchdListBox);
     showingEditor_ = false;
     // A store replaced as a whole has no steps to take back.
     UpdateUndoControls();

@@ -300,7 +300,6 @@ QTreeView* MakeEntriesView(QWidget* parent, const char* objectName, EntryListMod
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTextElideMode(Qt::ElideRight);
-    view->setFont(QFont(Qu("ＭＳ ゴシック"), 10));
     view->setModel(model);
     QHeaderView* header = view->header();
     header->setSectionsClickable(true);
@@ -328,6 +327,9 @@ void ShowEntriesColumns(QTreeView* view)
     auto* model = static_cast<EntryListModel*>(view->model());
     QHeaderView* header = view->header();
     const bool stored = model->ShowsStoredLines();
+    // Stored lines line their columns up in the fixed-pitch face; words read
+    // in the window's own face, which leaves the text more room.
+    view->setFont(stored ? QFont(Qu("ＭＳ ゴシック"), 10) : QFont());
     header->setVisible(!stored);
     if (stored) {
         header->setStretchLastSection(true);
@@ -335,19 +337,23 @@ void ShowEntriesColumns(QTreeView* view)
     }
     header->setSortIndicator(model->SortColumn(), model->SortOrder());
     header->setStretchLastSection(false);
-    // Each column as wide as its longest usual words; the text takes what is left.
+    // Each column as wide as the words of the first lines need, up to the
+    // widest words of its kind; the text takes what is left. A longer date
+    // further down is cut with "…" and shown whole as the row's hint.
     const QFontMetrics fm(view->font());
     const QFontMetrics hm(header->font());
     const int pad = 14;
-    const char* const widest[] = {"第n曜日", "2026年12月28日～12月31日", "20日前から", nullptr, "隠している"};
+    const char* const widest[] = {"第n曜日", "2026年12月28日～2027年12月31日", "20日前から", nullptr, "不正な形式"};
+    const int sample = std::min(model->rowCount(), 500);
     for (int c = 0; c < kEntryColumnCount; ++c) {
         if (c == int(EntryColumn::Text)) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
             continue;
         }
         header->setSectionResizeMode(c, QHeaderView::Interactive);
-        const QString title = Qs(EntryColumnTitle(EntryColumn(c)));
-        header->resizeSection(c, std::max(fm.horizontalAdvance(Qu(widest[c])), hm.horizontalAdvance(title) + 16) + pad);
+        int width = hm.horizontalAdvance(Qs(EntryColumnTitle(EntryColumn(c)))) + 16;
+        for (int r = 0; r < sample; ++r) width = std::max(width, fm.horizontalAdvance(model->index(r, c).data().toString()));
+        header->resizeSection(c, std::min(width, fm.horizontalAdvance(Qu(widest[c]))) + pad);
     }
     header->setMinimumSectionSize(24);
 }
