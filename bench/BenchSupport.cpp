@@ -117,10 +117,15 @@ std::optional<std::string> PrepareWrittenStore(AppState& state, const std::strin
 {
     PrepareStartup(state, kToday, folder + "/");
     FillBuiltInEvents(state);
+    return WriteSortedLines(state.paths.data, seed, n);
+}
+
+std::optional<std::string> WriteSortedLines(const std::string& path, unsigned seed, size_t n)
+{
     LineMaker maker(seed);
     std::vector<std::string> lines = maker.Lines(n);
     SortLines(lines);
-    return WriteTextLines(state.paths.data, lines);
+    return WriteTextLines(path, lines);
 }
 
 std::string LineMaker::Body()

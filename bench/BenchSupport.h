@@ -79,6 +79,8 @@ private:
 // file of n LineMaker lines in list order, as the program writes it. Returns
 // the error text when the file cannot be written.
 std::optional<std::string> PrepareWrittenStore(AppState& state, const std::string& folder, unsigned seed, size_t n);
+// Writes n LineMaker lines in list order to the data file `path`; the error text when it cannot.
+std::optional<std::string> WriteSortedLines(const std::string& path, unsigned seed, size_t n);
 
 double Milliseconds(std::chrono::steady_clock::duration d);
 double Median(std::vector<double> v);

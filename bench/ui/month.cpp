@@ -33,14 +33,9 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     InstallFontSubstitutions();
-    {
-        LineMaker maker(8);
-        std::vector<std::string> lines = maker.Lines(cfg.storeLines);
-        SortLines(lines);
-        if (auto error = WriteTextLines(folder + "/Quendari.dat", lines)) {
-            std::printf("a) cannot write the data file: %s\n", error->c_str());
-            return;
-        }
+    if (auto error = WriteSortedLines(folder + "/Quendari.dat", 8, cfg.storeLines)) {
+        std::printf("a) cannot write the data file: %s\n", error->c_str());
+        return;
     }
     std::printf("a) the month overview over %zu lines (offscreen)\n", cfg.storeLines);
     SilentDialogs dialogs;

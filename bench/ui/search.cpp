@@ -42,14 +42,9 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     InstallFontSubstitutions();
-    {
-        LineMaker maker(7);
-        std::vector<std::string> lines = maker.Lines(cfg.storeLines);
-        SortLines(lines);
-        if (auto error = WriteTextLines(folder + "/Quendari.dat", lines)) {
-            std::printf("a) cannot write the data file: %s\n", error->c_str());
-            return;
-        }
+    if (auto error = WriteSortedLines(folder + "/Quendari.dat", 7, cfg.storeLines)) {
+        std::printf("a) cannot write the data file: %s\n", error->c_str());
+        return;
     }
     std::printf("a) the setup window's search box over %zu lines (offscreen)\n", cfg.storeLines);
     SilentDialogs dialogs;
