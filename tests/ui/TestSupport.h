@@ -81,6 +81,14 @@ inline QString FileText(const FolderFixture& folder, const char* name)
     return QString::fromStdString(ToUtf8(f.readAll().toStdString()));
 }
 
+// A view's rows as they read.
+inline QStringList Texts(const std::vector<ViewRow>& rows)
+{
+    QStringList out;
+    for (const ViewRow& row : rows) out << Qs(row.text);
+    return out;
+}
+
 // The lines a list shows, top to bottom: the stored line each row stands for
 // in a list of entries (in words or not), else the text shown.
 inline QStringList ListTexts(QAbstractItemView* view)

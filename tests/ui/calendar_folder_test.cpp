@@ -15,6 +15,7 @@
 #include "core/calendar/CalendarFolder.h"
 #include "core/shell/CalendarPass.h"
 #include "ui/mainwin/TMainForm.h"
+#include "ui/mainwin/TMonthForm.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtText.h"
@@ -164,6 +165,40 @@ private slots:
         t.program.setUpForm->CalFolderButton->click();
         QCOMPARE(start, QString::fromStdString(folder.Path() + "cal"));
         QCOMPARE(t.program.state.settings.CALDIR, std::string("cal"));
+    }
+
+    void theMonthOverviewListsReadOnlyEventsOnEveryDayOfAnyMonth()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteBytes("Quendari.ini", "[INIT]\r\nCALDIR=cal\r\nDSPMESG=0\r\n");
+        QVERIFY(QDir().mkpath(QString::fromStdString(folder.Path() + "cal")));
+        // A weekly evening class from a phone: timed, so the six kinds cannot hold it.
+        Outside(folder, "class.ics", "DTSTART:20240509T183000\r\nRRULE:FREQ=WEEKLY;COUNT=6\r\nSUMMARY:教室\r\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        t.program.mainForm->FormActivate();
+        TMonthForm& month = t.program.MonthForm();
+        const auto listed = [&](year_month_day day) { return Texts(month.ListingOf(day).rows); };
+        // Beyond the main window's eight days, and in the next month, until the rule ends.
+        QCOMPARE(listed(2024y / 5 / 8), QStringList({Qu("歯医者")}));
+        QCOMPARE(listed(2024y / 5 / 30), QStringList({Qu("◆18:30 教室")}));
+        QCOMPARE(listed(2024y / 6 / 13), QStringList({Qu("◆18:30 教室")}));
+        QVERIFY(listed(2024y / 6 / 20).isEmpty());
+        QVERIFY(listed(2024y / 5 / 29).isEmpty());
+        // Marked in the calendar, yet the day has no entry of this program to open.
+        month.Open();
+        month.Calendar->setSelectedDate(QDate(2024, 5, 30));
+        QTRY_VERIFY(month.Marked());
+        QVERIFY(month.Calendar->dateTextFormat(QDate(2024, 5, 23)).fontUnderline());
+        QVERIFY(!month.Calendar->dateTextFormat(QDate(2024, 5, 22)).fontUnderline());
+        QCOMPARE(ListTexts(month.DayListBox), QStringList({Qu("◆18:30 教室")}));
+        QVERIFY(!month.SetUpButton->isEnabled());
+
+        // The phone drops the class: the overview follows the next pass.
+        QVERIFY(QFile::remove(QString::fromStdString(folder.Path() + "cal/class.ics")));
+        t.program.SyncCalendar(true);
+        QTRY_VERIFY(listed(2024y / 5 / 30).isEmpty());
+        month.close();
     }
 
     void whatOthersWriteIntoTheFolderComesInWhileTheWindowsRun()

@@ -76,13 +76,6 @@ QStringList TerminalToday(const FolderFixture& folder, QDate day)
     return lines;
 }
 
-QStringList Texts(const std::vector<ViewRow>& rows)
-{
-    QStringList out;
-    for (const ViewRow& row : rows) out << Qs(row.text);
-    return out;
-}
-
 bool Underlined(QCalendarWidget* c, QDate d) { return c->dateTextFormat(d).fontUnderline(); }
 
 }  // namespace

@@ -25,6 +25,8 @@ std::string Utf8Line(const std::string& cp932) { return ToUtf8(cp932); }
 
 // The days of the read-only events among the records, from today to eight days on.
 void FillCalendarRows(AppState& state, const std::string& folder, const std::vector<SyncRecord>& records);
+std::vector<CalendarRow> RowsOfRecords(const std::string& folder, const std::vector<SyncRecord>& records,
+                                       year_month_day from, year_month_day to);
 
 std::string EventText(const PlanItem& item)
 {
@@ -474,6 +476,13 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
     return report;
 }
 
+std::vector<CalendarRow> CalendarRowsBetween(const AppState& state, year_month_day from, year_month_day to)
+{
+    if (!CalendarFolderOn(state)) return {};
+    const std::string folder = CalendarFolderPath(state);
+    return RowsOfRecords(folder, ReadFolderState(state.paths.calendarState, folder).state.records, from, to);
+}
+
 void RefreshCalendarRows(AppState& state)
 {
     state.calendarRows.clear();
@@ -486,21 +495,27 @@ namespace {
 
 void FillCalendarRows(AppState& state, const std::string& folder, const std::vector<SyncRecord>& records)
 {
-    state.calendarRows.clear();
     const year_month_day from = state.today.date;
-    const year_month_day to{sys_days{from} + days{8}};
+    state.calendarRows = RowsOfRecords(folder, records, from, year_month_day{sys_days{from} + days{8}});
+}
+
+std::vector<CalendarRow> RowsOfRecords(const std::string& folder, const std::vector<SyncRecord>& records,
+                                       year_month_day from, year_month_day to)
+{
+    std::vector<CalendarRow> out;
     for (const SyncRecord& r : records) {
         if (!r.readOnly) continue;
         const FolderFileRead file = ReadFolderFile(folder, r.file);
         if (!file.text) continue;
         auto rows = CalendarRowsOf(*file.text, from, to);
-        state.calendarRows.insert(state.calendarRows.end(), rows.begin(), rows.end());
+        out.insert(out.end(), rows.begin(), rows.end());
     }
     // A day's rows by time, all-day ones first, whatever file they came from.
-    std::stable_sort(state.calendarRows.begin(), state.calendarRows.end(), [](const CalendarRow& a, const CalendarRow& b) {
+    std::stable_sort(out.begin(), out.end(), [](const CalendarRow& a, const CalendarRow& b) {
         if (a.day != b.day) return sys_days{a.day} < sys_days{b.day};
         return a.time < b.time;
     });
+    return out;
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ PassReport RunCalendarPass(AppState& state, PassMode mode, const std::vector<Ren
 // into state.calendarRows; nothing when the folder is off.
 void RefreshCalendarRows(AppState& state);
 
+// The same events' days from `from` to `to` (both included), for a view of
+// other days than today's week (the month overview); read afresh each call.
+std::vector<CalendarRow> CalendarRowsBetween(const AppState& state, std::chrono::year_month_day from,
+                                             std::chrono::year_month_day to);
+
 // DTSTAMP for what is written now: the state's clock in UTC.
 std::chrono::sys_seconds CalendarStamp(const AppState& state);
 

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/Bytes.h"
+#include "core/shell/CalendarPass.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/CalendarMarks.h"
 #include "ui/shell/Colours.h"
@@ -122,6 +123,7 @@ void TMonthForm::Open()
 void TMonthForm::Refresh()
 {
     listings_.clear();
+    calendarMonth_.reset();
     pending_.clear();
     // A hidden window is made again when it next opens; a shown one once the
     // change is through (an edit rebuilds the main view and its undo controls).
@@ -131,6 +133,7 @@ void TMonthForm::Refresh()
 void TMonthForm::Remake()
 {
     listings_.clear();
+    calendarMonth_.reset();
     StartMarking();
     ShowDay();
 }
@@ -143,7 +146,12 @@ const DayListing& TMonthForm::ListingOf(year_month_day day)
     auto at = listings_.find(key);
     if (at == listings_.end()) {
         const AppState& s = program_.state;
-        const ViewInputs in{s.schedule, s.today, s.settings, s.builtIns, program_.clock, none_, &s.holidays};
+        const year_month month = day.year() / day.month();
+        if (calendarMonth_ != month) {
+            calendarRows_ = CalendarRowsBetween(s, month / 1, year_month_day{month / last});
+            calendarMonth_ = month;
+        }
+        const ViewInputs in{s.schedule, s.today, s.settings, s.builtIns, program_.clock, none_, &s.holidays, &calendarRows_};
         at = listings_.emplace(key, BuildDayListing(in, day)).first;
     }
     return at->second;

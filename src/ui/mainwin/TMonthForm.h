@@ -2,9 +2,10 @@
 // The month overview: a month calendar marking each day that has something
 // to show, the law's holidays in their own colour, and the lines of the
 // chosen day as today's view would list them on that day, less its advance
-// notices. Shown without blocking any window, so the day still changes at
-// midnight while it is open; the days are read one at a time while the
-// window is idle, so a large schedule never holds it up.
+// notices (the calendar folder's read-only events included). Shown without
+// blocking any window, so the day still changes at midnight while it is
+// open; the days are read one at a time while the window is idle, so a
+// large schedule never holds it up.
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/eval/TodayView.h"
@@ -62,6 +64,10 @@ private:
 
     Program& program_;
     std::map<int, DayListing> listings_;  // by the day's number since 1970
+    // The calendar folder's read-only events of one month, read once for the
+    // month whose days are being listed.
+    std::optional<std::chrono::year_month> calendarMonth_;
+    std::vector<CalendarRow> calendarRows_;
     std::vector<std::chrono::year_month_day> pending_;  // days of the page still to mark
     QTimer* marker_;
     QTimer* refresher_;
