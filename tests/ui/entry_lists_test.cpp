@@ -155,6 +155,19 @@ private slots:
         bar->Edit->insert(Qu("５月２０"));
         QCOMPARE(ListTexts(list), QStringList({Qu("24/05/20 03 1 歯医者"), Qu("24/05/20 03 1 歯医者")}));
         QCOMPARE(bar->Count->text(), Qu("5 件中 2 件"));
+        // Down goes on into what was found, the first row chosen, and moves in the list from there;
+        // back in the box, Down returns to the row chosen.
+        Press(Qt::Key_Down);
+        QCOMPARE(Focused(), list);
+        QCOMPARE(ChosenRow(list), 0);
+        Press(Qt::Key_Down);
+        QCOMPARE(ChosenRow(list), 1);
+        Press(Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(Focused(), bar->Edit);
+        Press(Qt::Key_PageDown);
+        QCOMPARE(Focused(), list);
+        QCOMPARE(ChosenRow(list), 1);
+        Press(Qt::Key_F, Qt::AltModifier);
         // Escape empties the box and leaves the window open; a second Escape would close it.
         Press(Qt::Key_Escape);
         QVERIFY(s->isVisible());

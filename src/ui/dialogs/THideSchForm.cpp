@@ -34,7 +34,7 @@ THideSchForm::THideSchForm(Program& program) : QDialog(nullptr), program_(progra
     FixListColours(HideListBox, Qt::black, kYellow);
     HideListBox->setAccessibleName(Qu("隠されている予定"));
     HideListBox->setAccessibleDescription(Qu("Ctrl+1～5で列ごとに並べ替え、Ctrl+0で元の順に戻します"));
-    SearchBar = new EntrySearchBar(model_, this);
+    SearchBar = new EntrySearchBar(model_, HideListBox, this);
     layout->addWidget(SearchBar);
     layout->addWidget(HideListBox, 1);
 

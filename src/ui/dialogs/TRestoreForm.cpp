@@ -39,7 +39,7 @@ TRestoreForm::TRestoreForm(Program& program) : QDialog(nullptr), program_(progra
     ListLabel->setBuddy(RestoreListBox);
     layout->addWidget(RestoreListBox, 1);
     // The search box of every list of entries, above the list.
-    SearchBar = new EntrySearchBar(model_, this);
+    SearchBar = new EntrySearchBar(model_, RestoreListBox, this);
     FilterLabel = SearchBar->Label;
     FilterEdit = SearchBar->Edit;
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));

@@ -209,7 +209,7 @@ void TSetUpForm::BuildRegistrationPage()
     SetImeMode(SchdListBox, ImeMode::Closed);
     SchdListBox->setAccessibleName(Qu("登録されている予定"));
     SchdListBox->setAccessibleDescription(Qu("Ctrl+1～5で列ごとに並べ替え、Ctrl+0で元の順に戻します"));
-    SearchBar = new EntrySearchBar(model_, TabSheet1);
+    SearchBar = new EntrySearchBar(model_, SchdListBox, TabSheet1);
     auto* listColumn = new QVBoxLayout;
     listColumn->setSpacing(2);
     listColumn->addWidget(SearchBar);

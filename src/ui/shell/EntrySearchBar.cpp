@@ -10,7 +10,8 @@
 
 namespace quendaris {
 
-EntrySearchBar::EntrySearchBar(EntryListModel* model, QWidget* parent) : QWidget(parent), model_(model)
+EntrySearchBar::EntrySearchBar(EntryListModel* model, QAbstractItemView* list, QWidget* parent)
+    : QWidget(parent), model_(model), list_(list)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +72,17 @@ bool EntrySearchBar::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !Edit->text().isEmpty()) {
             event->accept();
             if (event->type() == QEvent::KeyPress) Clear();
+            return true;
+        }
+        // Down goes on to what was found, as from the search box of a file
+        // manager: the chosen row if it is shown, else the first.
+        const bool down = key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown;
+        if (event->type() == QEvent::KeyPress && down && key->modifiers() == Qt::NoModifier && model_->rowCount() > 0) {
+            QItemSelectionModel* chosen = list_->selectionModel();
+            if (!chosen->currentIndex().isValid() || !chosen->isSelected(chosen->currentIndex()))
+                chosen->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            list_->scrollTo(chosen->currentIndex());
+            list_->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The box above a list of entries that narrows the list as the user types,
 // with the count of the rows shown ("N 件中 M 件"), which a screen reader is
-// told. Escape or the box's clear button shows every row again.
+// told. Escape or the box's clear button shows every row again; Down or
+// PageDown goes on into the list.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -15,8 +17,8 @@ class EntryListModel;
 class EntrySearchBar : public QWidget {
     Q_OBJECT
 public:
-    // `list` is the view of the model, which the box's label leads to with its Alt key.
-    EntrySearchBar(EntryListModel* model, QWidget* parent);
+    // `list` is the view of the model, which Down in the box leads to.
+    EntrySearchBar(EntryListModel* model, QAbstractItemView* list, QWidget* parent);
 
     // Empties the box: every row is shown again.
     void Clear();
@@ -33,6 +35,7 @@ private:
     void ShowCount(bool tell);
 
     EntryListModel* model_;
+    QAbstractItemView* list_;
     bool typing_ = false;
 };
 
