@@ -192,6 +192,8 @@ private slots:
         QVERIFY(month.Calendar->dateTextFormat(QDate(2024, 5, 23)).fontUnderline());
         QVERIFY(!month.Calendar->dateTextFormat(QDate(2024, 5, 22)).fontUnderline());
         QCOMPARE(ListTexts(month.DayListBox), QStringList({Qu("◆18:30 教室")}));
+        QCOMPARE(month.DayListBox->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+                 Qu("予定表の予定（ここでは変更できません） 18:30 教室"));
         QVERIFY(!month.SetUpButton->isEnabled());
 
         // The phone drops the class: the overview follows the next pass.

@@ -251,11 +251,7 @@ void TMainForm::BuildLayout()
     }
     right->addWidget(Panel4);
 
-    model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
-    // An event of the calendar folder is said to come from there and to be read-only.
-    model_->SetSpoken([this](size_t i) {
-        return rows_[i].head == CalendarHead() ? QString::fromStdString(CalendarRowSpoken(rows_[i].text)) : Qs(rows_[i].text);
-    });
+    model_ = MakeViewRowsModel(rows_, this);
     MainListBox = MakeLinesView(Panel2, "MainListBox", model_, false);
     // In the Tab order, and the window opens with it, so the arrow keys choose a line at once.
     MainListBox->setFocusPolicy(Qt::StrongFocus);

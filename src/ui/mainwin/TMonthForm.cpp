@@ -66,7 +66,7 @@ TMonthForm::TMonthForm(Program& program) : QDialog(nullptr), program_(program)
     right->addWidget(DayLabel);
     ListLabel = new QLabel(Qu("この日の予定(&L):"), this);
     right->addWidget(ListLabel);
-    model_ = new LinesModel([this] { return rows_.size(); }, [this](size_t i) -> const std::string& { return rows_[i].text; }, this);
+    model_ = MakeViewRowsModel(rows_, this);
     DayListBox = MakeLinesView(this, "DayListBox", model_, false);
     DayListBox->setAccessibleName(Qu("この日の予定"));
     DayListBox->setMinimumWidth(280);

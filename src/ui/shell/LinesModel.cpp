@@ -1,5 +1,6 @@
 #include "ui/shell/LinesModel.h"
 
+#include "core/eval/CalendarRows.h"
 #include "ui/shell/QtText.h"
 
 namespace quendaris {
@@ -10,6 +11,15 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     if (role == Qt::AccessibleTextRole && spoken_) return spoken_(size_t(index.row()));
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return Qs(line_(size_t(index.row())));
     return {};
+}
+
+LinesModel* MakeViewRowsModel(const std::vector<ViewRow>& rows, QObject* parent)
+{
+    auto* model = new LinesModel([&rows] { return rows.size(); }, [&rows](size_t i) -> const std::string& { return rows[i].text; }, parent);
+    model->SetSpoken([&rows](size_t i) {
+        return rows[i].head == CalendarHead() ? QString::fromStdString(CalendarRowSpoken(rows[i].text)) : Qs(rows[i].text);
+    });
+    return model;
 }
 
 QListView* MakeLinesView(QWidget* parent, const char* objectName, LinesModel* model, bool storedLines)

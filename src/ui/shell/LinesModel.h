@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/eval/View.h"
+
 namespace quendaris {
 
 class LinesModel : public QAbstractListModel {
@@ -69,5 +71,9 @@ private:
 // `storedLines` it uses the fixed-pitch face in which the columns of stored
 // lines line up.
 QListView* MakeLinesView(QWidget* parent, const char* objectName, LinesModel* model, bool storedLines);
+
+// Over the rows of a view that outlive the model: an event of the calendar
+// folder is said to come from there and to be read-only.
+LinesModel* MakeViewRowsModel(const std::vector<ViewRow>& rows, QObject* parent);
 
 }  // namespace quendaris
