@@ -24,6 +24,7 @@
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartupTrace.h"
 #include "ui/shell/UndoControls.h"
 
 namespace quendaris {
@@ -69,6 +70,7 @@ TMainForm::TMainForm(Program& program) : QWidget(nullptr), program_(program)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     BuildLayout();
+    StartupMark("main window controls");
     FormCreate();
     ShowServerStatus();  // the settings are read by now
 }
@@ -314,6 +316,7 @@ void TMainForm::FormCreate()
     state.firstActivation = true;
     state.hiddenBlinkOn = false;
     PrepareStartup();
+    StartupMark("settings");
     ShowTodayHeading();
     FillBuiltInEvents(state);
     PlaceWindow(this, state.settings.VPOS000, state.settings.HPOS000);
@@ -490,15 +493,22 @@ void TMainForm::FormActivate()
     AppState& state = program_.state;
     if (state.firstActivation) {
         ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
+        StartupMark("first view");
         program_.NotifyDay();  // before the greeting, which waits for the user
         if (program_.msgForm) program_.msgForm->ShowStartupGreeting();
         state.firstActivation = false;
+        StartupMark("started");
     }
     if (state.settings.STARTWK) WeekButtonClick();
 }
 
 bool TMainForm::event(QEvent* e)
 {
+    if (e->type() == QEvent::Paint) {
+        static bool painted = false;
+        if (!painted) StartupMark("first paint");
+        painted = true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         // Coming back from another program is no activation of ours, nor is the
         // focus returning from one of our own message boxes.

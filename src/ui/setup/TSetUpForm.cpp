@@ -20,6 +20,7 @@
 #include "ui/shell/EntrySearchBar.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartupTrace.h"
 
 namespace quendaris {
 namespace {
@@ -50,6 +51,7 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
     for (int i = 0; i < 6; ++i) images_[size_t(i)] = BuiltInPicture(i);
+    StartupMark("pictures");
 
     auto* layout = new QVBoxLayout(this);
     // The page control reaches the window's sides: its two tabs need all of its 556 pixels.
@@ -67,6 +69,7 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     // The period panel lies over the entry list: the list is as wide as the panel's captions.
     SchdListBox->setMinimumWidth(PanelPeriod->minimumSizeHint().width());
     GrowToContents(this);
+    StartupMark("setup window controls");
     FormCreate();
     ShowListForm();
 }
@@ -105,6 +108,7 @@ void TSetUpForm::FormCreate()
     // The store is read once, here; a file that cannot be read leaves it empty and says why.
     if (auto error = LoadSchedule(program_.state))
         program_.dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
+    StartupMark("data file");
     ScheduleReset();
 }
 

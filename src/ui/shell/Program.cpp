@@ -33,6 +33,7 @@
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartupTrace.h"
 
 // The pictures are compiled into the window library, which a static link
 // does not register by itself.
@@ -78,16 +79,21 @@ void Program::CreateForms()
     // Before any window exists, so every one is read with it.
     InstallAccessibility();
     mainForm = new TMainForm(*this);
+    StartupMark("main window");
     setUpForm = new TSetUpForm(*this);
+    StartupMark("setup window");
     msgForm = new TMsgForm(*this);
     listForm = new TListForm(*this);
     birthDayForm = new TBirthDayForm(*this);
     editForm = new TEditForm(*this);
     printerForm = new TPrinterForm(*this);
     hideSchForm = new THideSchForm(*this);
+    StartupMark("other windows");
     // What others changed in the calendar folder comes in before the first view.
     SyncCalendar(false);
+    StartupMark("calendar folder");
     WatchDataFile();
+    StartupMark("file watch");
 }
 
 TRestoreForm& Program::RestoreForm()
@@ -202,6 +208,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setWindowIcon(QIcon(QStringLiteral(":/desktop/quendaris32.svg")));
     app.setDesktopFileName(QStringLiteral("quendaris32"));
     app.setQuitOnLastWindowClosed(false);
+    StartupMark("application");
 
     InstallJapaneseTexts();
     QtDialogs dialogs;
@@ -213,6 +220,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
         return 1;
     }
     InstallFontSubstitutions();
+    StartupMark("texts and fonts");
 
     std::string folder = options.folder;
     if (folder.empty()) {
@@ -246,13 +254,17 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
     RemoveStaleFiles(paths);
+    StartupMark("single instance");
 
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);
     program.CreateForms();
     program.mainForm->Start();
+    StartupMark("show");
     program.StartDayWatch(QDBusConnection::systemBus());
+    StartupMark("day watch");
     program.ScheduleServerSync();
+    StartupMark("server sync");
     return app.exec();
 }
 
