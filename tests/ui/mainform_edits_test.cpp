@@ -134,7 +134,7 @@ private slots:
         FolderFixture folder;
         Started run(folder, "[INIT]\r\nDSPMESG=0\r\nSAVEHIS=1\r\n");
         TMainForm* f = run.f;
-        QAbstractItemView* setupList = run.t.program.setUpForm->SchdListBox;
+        QAbstractItemView* setupList = run.t.program.SetUpForm()->SchdListBox;
         QCOMPARE(setupList->model()->rowCount(), 6);
         ClickLine(f, "[後 3日] 会議");
         QTest::mouseClick(f->DelSpeedButton, Qt::LeftButton);
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(state.hiddenBlinkOn);
         QVERIFY(f->Timer1->isActive());
         QCOMPARE(f->Timer1->interval(), 500);
-        QVERIFY(ListTexts(run.t.program.setUpForm->SchdListBox).contains(Qu("@@/05/09*03 2 記念日")));
+        QVERIFY(ListTexts(run.t.program.SetUpForm()->SchdListBox).contains(Qu("@@/05/09*03 2 記念日")));
 
         // Red, grey, red ... while it blinks; when it ends the timer stops and the picture stays.
         f->Timer1Timer();
@@ -225,7 +225,7 @@ private slots:
         FolderFixture folder;
         Started run(folder);
         TMainForm* f = run.f;
-        TSetUpForm* s = run.t.program.setUpForm;
+        TSetUpForm* s = run.t.program.SetUpForm();
         s->ShowPage(0);
         QAbstractItemView* list = s->SchdListBox;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(FileText(folder, "Quendari.his"), history);
 
         // The setup window's list follows every step.
-        TSetUpForm* s = run.t.program.setUpForm;
+        TSetUpForm* s = run.t.program.SetUpForm();
         QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ListTexts(s->SchdListBox).join("\r\n") + "\r\n", start);
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(Shown(*f), QStringList({Qu("歯医者"), Qu("ゴミ出し"), Qu("出張 ▼FROM▼24/05/07"), Qu("[後 1日] 記念日")}));
         QVERIFY(!PostponeRowShown(f) && !f->DelSpeedButton->isEnabled());
         // In place: the setup window shows it at its old place with its new date.
-        QCOMPARE(ListTexts(run.t.program.setUpForm->SchdListBox).at(2), Qu("24/05/13 03 1 会議"));
+        QCOMPARE(ListTexts(run.t.program.SetUpForm()->SchdListBox).at(2), Qu("24/05/13 03 1 会議"));
         QVERIFY(FileText(folder, "Quendari.dat").startsWith(Qu("24/05/08 00 1 歯医者\r\n24/05/10 02 6 出張 ▼FROM▼24/05/07\r\n24/05/13 03 1 会議\r\n")));
         QCOMPARE(FileText(folder, "Quendari.his"), QStringLiteral("<none>"));
         QVERIFY(run.t.dialogs.informs.empty());
@@ -378,7 +378,7 @@ private slots:
         ClickLine(f, "歯医者");
         QCOMPARE(f->Postpone().index, size_t(0));
         state.schedule.RemoveAt(0);
-        run.t.program.setUpForm->ScheduleReset();
+        run.t.program.SetUpForm()->ScheduleReset();
         const std::vector<std::string> before = state.schedule.Lines();
         QTest::mouseClick(f->PlusSpeedButtons[0], Qt::LeftButton);
         QVERIFY(state.schedule.Lines() == before);  // its line is gone: nothing moves
@@ -387,7 +387,7 @@ private slots:
         ClickLine(f, "[後 3日] 会議");
         QCOMPARE(f->Postpone().index, size_t(1));
         state.schedule.RemoveAt(0);  // "会議" now stands at index 0, "旅行" at 1
-        run.t.program.setUpForm->ScheduleReset();
+        run.t.program.SetUpForm()->ScheduleReset();
         QTest::mouseClick(f->PlusSpeedButtons[0], Qt::LeftButton);
         QCOMPARE(ToUtf8(state.schedule[0]), std::string("24/05/12 03 1 会議"));
         QCOMPARE(ToUtf8(state.schedule[1]), std::string("24/05/12 00 1 旅行"));

@@ -399,14 +399,15 @@ ViewInputs TMainForm::Inputs() const
 void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
 {
     AppState& state = program_.state;
+    // The setup window mirrors the settings only once it is made; until then it has nothing to show them in.
     TSetUpForm* setUp = program_.setUpForm;
     std::vector<std::string> messages;
-    if (building == ViewMode::Today && setUp) {
-        setUp->SetPictureChoosers();
-        if (view.reloadPictureFiles) setUp->LoadPictureFiles(messages);
+    if (building == ViewMode::Today) {
+        if (setUp) setUp->SetPictureChoosers();
+        if (view.reloadPictureFiles) program_.LoadPictureFiles(messages);
     }
     if (building == ViewMode::Week) SetHeading(view.heading, view.headingColour);
-    if (view.picture && setUp) MainImage->setPixmap(setUp->Picture(*view.picture));
+    if (view.picture) MainImage->setPixmap(program_.Picture(*view.picture));
     rows_ = view.rows;
     model_->Reset();
     if (view.mode) {
@@ -476,12 +477,12 @@ void TMainForm::MainImageClick()
 
 void TMainForm::RegSpeedButtonClick()
 {
-    if (program_.setUpForm) program_.setUpForm->ShowPage(0);
+    if (TSetUpForm* setUp = program_.SetUpForm()) setUp->ShowPage(0);
 }
 
 void TMainForm::SpeedButton1Click()
 {
-    if (program_.setUpForm) program_.setUpForm->ShowPage(1);
+    if (TSetUpForm* setUp = program_.SetUpForm()) setUp->ShowPage(1);
 }
 
 void TMainForm::OkButtonClick() { close(); }
@@ -495,7 +496,9 @@ void TMainForm::FormActivate()
         ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
         StartupMark("first view");
         program_.NotifyDay();  // before the greeting, which waits for the user
-        if (program_.msgForm) program_.msgForm->ShowStartupGreeting();
+        // The greeting window is made only when there is a greeting to show.
+        if (state.settings.DSPMESG)
+            if (TMsgForm* msg = program_.MsgForm()) msg->ShowStartupGreeting();
         state.firstActivation = false;
         StartupMark("started");
     }

@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <QIcon>
 #include <QDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -78,22 +81,64 @@ void Program::CreateForms()
 {
     // Before any window exists, so every one is read with it.
     InstallAccessibility();
+    formsOnDemand_ = true;
     mainForm = new TMainForm(*this);
     StartupMark("main window");
-    setUpForm = new TSetUpForm(*this);
-    StartupMark("setup window");
-    msgForm = new TMsgForm(*this);
-    listForm = new TListForm(*this);
-    birthDayForm = new TBirthDayForm(*this);
-    editForm = new TEditForm(*this);
-    printerForm = new TPrinterForm(*this);
-    hideSchForm = new THideSchForm(*this);
-    StartupMark("other windows");
+    ReadSchedule();
+    StartupMark("data file");
     // What others changed in the calendar folder comes in before the first view.
     SyncCalendar(false);
     StartupMark("calendar folder");
     WatchDataFile();
     StartupMark("file watch");
+}
+
+void Program::ReadSchedule()
+{
+    if (scheduleRead_) return;
+    scheduleRead_ = true;
+    if (auto error = LoadSchedule(state))
+        dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
+    // A store replaced as a whole has no steps to take back.
+    if (mainForm) mainForm->UpdateUndoControls();
+}
+
+template <class Form>
+Form* Program::OnDemand(Form*& form)
+{
+    if (!form && formsOnDemand_) form = new Form(*this);
+    return form;
+}
+
+TSetUpForm* Program::SetUpForm() { return OnDemand(setUpForm); }
+TMsgForm* Program::MsgForm() { return OnDemand(msgForm); }
+TListForm* Program::ListForm() { return OnDemand(listForm); }
+TBirthDayForm* Program::BirthDayForm() { return OnDemand(birthDayForm); }
+TEditForm* Program::EditForm() { return OnDemand(editForm); }
+TPrinterForm* Program::PrinterForm() { return OnDemand(printerForm); }
+THideSchForm* Program::HideSchForm() { return OnDemand(hideSchForm); }
+
+const QPixmap& Program::Picture(int index)
+{
+    auto& picture = pictures_.at(size_t(index));
+    if (!picture) picture = std::make_unique<QPixmap>(BuiltInPicture(index));
+    return *picture;
+}
+
+void Program::LoadPictureFiles(std::vector<std::string>& messages)
+{
+    for (int i = 0; i < 6; ++i) {
+        const QString path = QString::fromStdString(state.paths.folder) + QChar(QLatin1Char('A' + i)) + QStringLiteral(".bmp");
+        if (!QFileInfo::exists(path)) continue;
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            messages.push_back(Sj(std::string(1, char('A' + i)) + ".bmp は画像として読み込めないため、内蔵の絵を使います"));
+            continue;
+        }
+        pictures_[size_t(i)] = std::make_unique<QPixmap>(QPixmap::fromImage(image));
+    }
+    if (setUpForm) setUpForm->ShowPictures();
 }
 
 TRestoreForm& Program::RestoreForm()
