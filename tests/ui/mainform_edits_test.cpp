@@ -73,6 +73,43 @@ private slots:
         QVERIFY(InstallJapaneseTexts());
     }
 
+    // The start makes only the main window; the setup window, made when the
+    // user first opens it, shows everything that happened before it existed.
+    void theSetupWindowMadeLateShowsWhatHappenedBeforeIt()
+    {
+        FolderFixture folder;
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(QString::fromStdString(folder.Path() + "B.bmp"), "BMP"));
+        Started run(folder, "[INIT]\r\nDSPMESG=0\r\nIMEAUTO=1\r\nUSEBMPF=1\r\nGIRLTDY=1\r\n");
+        TMainForm* f = run.f;
+        Program& p = run.t.program;
+        QVERIFY(!p.setUpForm && !p.msgForm && !p.listForm && !p.hideSchForm && !p.printerForm && !p.editForm && !p.birthDayForm);
+        QCOMPARE(f->MainImage->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));  // B.bmp, read without the setup window
+
+        // Postponed in the main window before the setup window exists: undoable there too.
+        ClickLine(f, "歯医者");
+        f->PostponeSelected(1);
+        const auto saved = ReadTextLines(folder.Path() + "Quendari.dat").lines;
+        QVERIFY(std::find(saved.begin(), saved.end(), Sj("24/05/09 00 1 歯医者")) != saved.end());
+        QVERIFY(!p.setUpForm);
+
+        f->RegSpeedButtonClick();
+        TSetUpForm* s = p.setUpForm;
+        QVERIFY(s && s->isVisible());
+        QCOMPARE(s->PageControl1->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : s->focusWidget(), s->SchdListBox);
+        const QStringList rows = ListTexts(s->SchdListBox);
+        QVERIFY2(rows.contains(Qu("24/05/09 00 1 歯医者")) && !rows.contains(Qu("24/05/08 00 1 歯医者")), qPrintable(rows.join('|')));
+        QCOMPARE(rows.size(), int(kSchedule.size()));
+        QVERIFY(s->UndoSpeedButton->isEnabled());
+        // The settings page mirrors the settings, as the first view would have made it.
+        QVERIFY(s->ImeCheckBox->isChecked() && s->BmpCheckBox->isChecked() && !s->MsgCheckBox->isChecked());
+        QCOMPARE(s->TodayComboBox->currentIndex(), 1);
+        QCOMPARE(s->Images[1]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+        s->hide();
+    }
+
     void aSelectionEnablesCompletingAndOffersPostponingByKind()
     {
         FolderFixture folder;
