@@ -97,10 +97,15 @@ void Program::ReadSchedule()
 {
     if (scheduleRead_) return;
     scheduleRead_ = true;
-    if (auto error = LoadSchedule(state))
+    if (auto error = scheduleAhead_.valid() ? LoadSchedule(state, scheduleAhead_.get()) : LoadSchedule(state))
         dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
     // A store replaced as a whole has no steps to take back.
     if (mainForm) mainForm->UpdateUndoControls();
+}
+
+void Program::ReadScheduleAhead(const std::string& dataPath)
+{
+    if (!scheduleRead_ && !scheduleAhead_.valid()) scheduleAhead_ = std::async(std::launch::async, ReadScheduleFile, dataPath);
 }
 
 template <class Form>
@@ -303,6 +308,8 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
 
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);
+    // The second core reads a large file while the first builds the main window.
+    program.ReadScheduleAhead(paths.data);
     program.CreateForms();
     program.mainForm->Start();
     StartupMark("show");

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,12 @@ public:
     // main window without building what it does not show.
     void CreateForms();
     // Reads the data file into the store, once; a file that cannot be read
-    // leaves it empty and says why.
+    // leaves it empty and says why. With a read under way (ReadScheduleAhead)
+    // its result is waited for and taken.
     void ReadSchedule();
-    bool ScheduleRead() const { return scheduleRead_; }
+    // Starts reading the data file on a thread of its own, while the main
+    // window is built; ReadSchedule takes the result.
+    void ReadScheduleAhead(const std::string& dataPath);
 
     // The windows other than the main one. After CreateForms each is made at
     // its first use; otherwise (windows a test or bench made itself) they are
@@ -170,6 +174,7 @@ private:
 
     bool formsOnDemand_ = false;
     bool scheduleRead_ = false;
+    std::future<ScheduleRead> scheduleAhead_;
     std::array<std::unique_ptr<QPixmap>, 6> pictures_;
 
     std::unique_ptr<DesktopNotifier> notifier_;
