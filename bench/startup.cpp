@@ -163,9 +163,9 @@ long long MonotonicNs()
 }
 
 // Starts one program and waits for its first ordinary (not override-redirect)
-// window to be mapped; then, with `lastMark`, for that mark of its trace.
+// window to be mapped; then for the given marks of its trace, whichever comes last.
 std::optional<Start> TimeOneStart(xcb_connection_t* x, const std::string& program, const std::vector<std::string>& env,
-                                  const std::string& errPath, const std::string& lastMark)
+                                  const std::string& errPath, const std::vector<std::string>& lastMarks)
 {
     std::vector<std::string> envCopy = env;
     std::vector<char*> envp;
@@ -215,9 +215,12 @@ std::optional<Start> TimeOneStart(xcb_connection_t* x, const std::string& progra
         }
         free(ev);
     }
-    if (!lastMark.empty() && start.mappedMs >= 0) {
+    const auto allMarked = [&] {
+        return std::all_of(lastMarks.begin(), lastMarks.end(), [&](const std::string& m) { return HasMark(errPath, m); });
+    };
+    if (start.mappedMs >= 0) {
         const long long until = MonotonicNs() + static_cast<long long>(kAfterMapMs * 1e6);
-        while (MonotonicNs() < until && !HasMark(errPath, lastMark)) usleep(5'000);
+        while (MonotonicNs() < until && !allMarked()) usleep(5'000);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -234,7 +237,7 @@ struct Subject {
     std::string label;
     std::string program;
     std::string expectedTitle;
-    std::string lastMark;  // the trace's mark after which nothing of start-up is left
+    std::vector<std::string> lastMarks;  // the trace's marks after which nothing of start-up is left
     std::vector<Start> starts;
 };
 
@@ -347,9 +350,10 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
         std::printf("   faketime is not installed: the real date is used, and today's list is not the intended one\n");
     }
 
-    std::vector<Subject> subjects{{"hello window", hello, "hello", "", {}},
-                                  {"quendaris, 10 entries", folder + "/ten/quendaris", "QUENDARIS32", "started", {}},
-                                  {"quendaris, " + std::to_string(large) + " entries", folder + "/large/quendaris", "QUENDARIS32", "started", {}}};
+    const std::vector<std::string> ends{"started", "first paint"};  // the first view built, the window drawn
+    std::vector<Subject> subjects{{"hello window", hello, "hello", {}, {}},
+                                  {"quendaris, 10 entries", folder + "/ten/quendaris", "QUENDARIS32", ends, {}},
+                                  {"quendaris, " + std::to_string(large) + " entries", folder + "/large/quendaris", "QUENDARIS32", ends, {}}};
     const int runs = cfg.quick ? 3 : 7;
     int n = 0;
     // One round first that is not counted: the files and libraries come into the page cache.
@@ -360,7 +364,7 @@ void Run(const Config& cfg, const std::string& folder, Shared&)
             fs::permissions(runtime, fs::perms::owner_all);
             std::vector<std::string> e = env;
             e.push_back("XDG_RUNTIME_DIR=" + runtime);  // the lock of a killed start is not in the next one's way
-            const auto start = TimeOneStart(x, s.program, e, runtime + "/stderr", s.lastMark);
+            const auto start = TimeOneStart(x, s.program, e, runtime + "/stderr", s.lastMarks);
             if (!start) {
                 xcb_disconnect(x);
                 StopHelper(*bus);
