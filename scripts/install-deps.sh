@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic libfontconfig-dev
   xdg-utils
   libgtest-dev
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   libical-dev libicu-dev khal
@@ -28,7 +28,7 @@ packages=(
 # What a screen reader sees, for tests/a11y/atspi_names.sh.
 [ "${WITH_GUI_TOOLS:-0}" = 1 ] && packages+=(dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
 [ "${WITH_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
-[ "${WITH_BENCH:-0}" = 1 ] && packages+=(remind)
+[ "${WITH_BENCH:-0}" = 1 ] && packages+=(remind faketime)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -85,7 +85,7 @@ struct SetupPageStarted {
     explicit SetupPageStarted(const FolderFixture& folder) : t(folder, std::chrono::year{2024} / 5 / 8)
     {
         main = t.program.mainForm;
-        s = t.program.setUpForm;
+        s = t.program.SetUpForm();
         main->FormActivate();
         s->ShowPage(0);
         ok = Activate(s);

@@ -68,7 +68,7 @@ inline void VisitWindowStates(Program& p, const WindowVisit& visit)
     p.monthForm->hide();
     f->hide();
 
-    TSetUpForm* s = p.setUpForm;
+    TSetUpForm* s = p.SetUpForm();
     s->ShowPage(0);
     shown(s, QStringLiteral("registration page"));
     s->SpeedButtonCSClick();  // both rows active, their labels marked
@@ -92,21 +92,21 @@ inline void VisitWindowStates(Program& p, const WindowVisit& visit)
     shown(s, QStringLiteral("settings page"));
     s->hide();
 
-    p.msgForm->SetGreetingText(*GreetingText(1, MakeLocalTime(std::chrono::year{2024} / 5 / 8, 10, 0), 12));
-    shown(p.msgForm, QStringLiteral("greeting"));
-    p.msgForm->hide();
+    p.MsgForm()->SetGreetingText(*GreetingText(1, MakeLocalTime(std::chrono::year{2024} / 5 / 8, 10, 0), 12));
+    shown(p.MsgForm(), QStringLiteral("greeting"));
+    p.MsgForm()->hide();
 
-    p.hideSchForm->SetLines({Sj("@@/12/25*00 2 ケーキ")});
-    shown(p.hideSchForm, QStringLiteral("hidden entries"));
-    p.hideSchForm->hide();
+    p.HideSchForm()->SetLines({Sj("@@/12/25*00 2 ケーキ")});
+    shown(p.HideSchForm(), QStringLiteral("hidden entries"));
+    p.HideSchForm()->hide();
 
-    shown(p.birthDayForm, QStringLiteral("birthday"));
-    p.birthDayForm->hide();
-    shown(p.editForm, QStringLiteral("viewer path"));
-    p.editForm->hide();
-    p.printerForm->Open();
-    shown(p.printerForm, QStringLiteral("print settings"));
-    p.printerForm->hide();
+    shown(p.BirthDayForm(), QStringLiteral("birthday"));
+    p.BirthDayForm()->hide();
+    shown(p.EditForm(), QStringLiteral("viewer path"));
+    p.EditForm()->hide();
+    p.PrinterForm()->Open();
+    shown(p.PrinterForm(), QStringLiteral("print settings"));
+    p.PrinterForm()->hide();
     p.RestoreForm().Open();
     shown(p.restoreForm, QStringLiteral("restore"));
     p.restoreForm->hide();
@@ -122,11 +122,11 @@ inline void VisitWindowStates(Program& p, const WindowVisit& visit)
     box.hide();
 
     // The closing question, while it waits for an answer.
-    QTimer::singleShot(0, p.listForm, [&] {
-        visit(p.listForm, QStringLiteral("past entries"));
-        p.listForm->CansSpeedButtonClick();
+    QTimer::singleShot(0, p.ListForm(), [&] {
+        visit(p.ListForm(), QStringLiteral("past entries"));
+        p.ListForm()->CansSpeedButtonClick();
     });
-    p.listForm->Ask({Sj("24/05/01 00 1 済んだ予定")}, Sj("過去の予定が１件あります"));
+    p.ListForm()->Ask({Sj("24/05/01 00 1 済んだ予定")}, Sj("過去の予定が１件あります"));
 }
 
 }  // namespace quendaris::testing

@@ -186,7 +186,7 @@ struct Started {
         : t((Prepare(folder, ini), folder), 2024y / 5 / 8)
     {
         main = t.program.mainForm;
-        setUp = t.program.setUpForm;
+        setUp = t.program.SetUpForm();
         // Modal windows are shown without blocking, so they can be walked.
         t.program.showModal = [](QDialog& d) { d.show(); };
         main->show();
@@ -239,7 +239,7 @@ private slots:
             const char* window;
             std::function<Census()> walk;
         } cases[] = {
-            {"greeting", [&] { return WalkWindow(p.msgForm); }},
+            {"greeting", [&] { return WalkWindow(p.MsgForm()); }},
             {"main window, today's view", [&] { return WalkWindow(main); }},
             {"main window, a line chosen",
              [&] {
@@ -259,7 +259,7 @@ private slots:
             {"hidden entries",
              [&] {
                  main->InpeiSpeedButtonClick();
-                 return WalkWindow(p.hideSchForm);
+                 return WalkWindow(p.HideSchForm());
              }},
             {"setup window, registration page",
              [&] {
@@ -282,7 +282,7 @@ private slots:
             {"print settings",
              [&] {
                  setUp->PrinterButtonClick();
-                 return WalkWindow(p.printerForm);
+                 return WalkWindow(p.PrinterForm());
              }},
             {"font dialog",
              [&] {
@@ -303,7 +303,7 @@ private slots:
                  return WalkWindow(&p.RestoreForm());
              }},
             {"past entries at closing",
-             [&] { return WalkModal([&] { p.listForm->Ask({Sj("24/05/01 00 1 済んだ会議")}, Sj("過ぎた予定があります")); }); }},
+             [&] { return WalkModal([&] { p.ListForm()->Ask({Sj("24/05/01 00 1 済んだ会議")}, Sj("過ぎた予定があります")); }); }},
             {"message box", [&] { return WalkModal([&] { boxes.Inform(Sj("現在の設定状態を保存しました")); }); }},
             {"error box", [&] { return WalkModal([&] { boxes.Error("書き込めません"); }); }},
             {"question box", [&] { return WalkModal([&] { boxes.YesNoCancel(Sj("データは更新されています。保存しますか？")); }); }},
@@ -351,12 +351,12 @@ private slots:
             {setUp->SchdListBox, Qu("登録されている予定")},
             {setUp->MaskEditPeriod, Qu("開始日")},
             {setUp->WeekComboBox->lineEdit(), Qu("週間の少女")},
-            {run.t.program.hideSchForm->HideListBox, Qu("隠されている予定")},
-            {run.t.program.listForm->LastListBox, Qu("過ぎた予定")},
-            {run.t.program.editForm->EditEdit, Qu("閲覧用エディタのパス")},
-            {run.t.program.birthDayForm->BirthdayEdit, Qu("誕生日の入力")},
-            {run.t.program.printerForm->UpSpcScrollBar, Qu("上端からの間隔（行数）")},
-            {run.t.program.printerForm->LeftSpcScrollBar, Qu("左端からの間隔（字数）")},
+            {run.t.program.HideSchForm()->HideListBox, Qu("隠されている予定")},
+            {run.t.program.ListForm()->LastListBox, Qu("過ぎた予定")},
+            {run.t.program.EditForm()->EditEdit, Qu("閲覧用エディタのパス")},
+            {run.t.program.BirthDayForm()->BirthdayEdit, Qu("誕生日の入力")},
+            {run.t.program.PrinterForm()->UpSpcScrollBar, Qu("上端からの間隔（行数）")},
+            {run.t.program.PrinterForm()->LeftSpcScrollBar, Qu("左端からの間隔（字数）")},
         };
         for (const auto& [w, name] : named) QCOMPARE(Name(w), name);
         // A hint stays what the control is said to do.
@@ -432,7 +432,7 @@ private slots:
             FolderFixture folder;
             folder.WriteBytes("Quendari.ini", std::string("[INIT]\r\nBRTHDAY=") + c.birthday + "\r\n");
             TestProgram t(folder, c.today);
-            TMsgForm* form = t.program.msgForm;
+            TMsgForm* form = t.program.MsgForm();
             QLabel* const marks[] = {form->BioPImage, form->BioSImage, form->BioIImage};
             for (int i = 0; i < 3; ++i) {
                 QCOMPARE(Name(marks[i]), Qu(c.names[i]));

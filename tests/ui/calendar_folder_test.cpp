@@ -87,7 +87,7 @@ private slots:
         QDir(QString::fromStdString(folder.Path())).mkdir(QStringLiteral("cal"));
         Outside(folder, "timed.ics", "DTSTART:20240508T103000\r\nSUMMARY:会議\r\n");
         TestProgram t(folder, 2024y / 5 / 8, 9);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         TMainForm* f = t.program.mainForm;
         f->FormActivate();
         QVERIFY(!s->CalCheckBox->isChecked());
@@ -142,7 +142,7 @@ private slots:
         Outside(folder, "phone.ics", "DTSTART;VALUE=DATE:20240509\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:ヨガ\r\n");
         Outside(folder, "timed.ics", "DTSTART:20240509T183000\r\nSUMMARY:食事会\r\n");
         TestProgram t(folder, 2024y / 5 / 8, 9);
-        QCOMPARE(ListTexts(t.program.setUpForm->SchdListBox), QStringList({Qu("24/05/08 00 1 歯医者"), Qu("@@/@@/W5 00 4 ヨガ")}));
+        QCOMPARE(ListTexts(t.program.SetUpForm()->SchdListBox), QStringList({Qu("24/05/08 00 1 歯医者"), Qu("@@/@@/W5 00 4 ヨガ")}));
         TMainForm* f = t.program.mainForm;
         f->FormActivate();
         QCOMPARE(Shown(*f), QStringList({Qu("歯医者")}));
@@ -158,11 +158,11 @@ private slots:
 
         // The chooser opens on the folder the settings file names, taken from the data folder.
         QString start;
-        t.program.setUpForm->folderChooser = [&](QWidget*, const QString& from) {
+        t.program.SetUpForm()->folderChooser = [&](QWidget*, const QString& from) {
             start = from;
             return std::optional<QString>();
         };
-        t.program.setUpForm->CalFolderButton->click();
+        t.program.SetUpForm()->CalFolderButton->click();
         QCOMPARE(start, QString::fromStdString(folder.Path() + "cal"));
         QCOMPARE(t.program.state.settings.CALDIR, std::string("cal"));
     }
@@ -209,7 +209,7 @@ private slots:
         folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者", "@@/@@/W4 00 4 ゴミ出し"});
         folder.WriteBytes("Quendari.ini", "[INIT]\r\nCALDIR=cal\r\nSAVEHIS=1\r\n");
         TestProgram t(folder, 2024y / 5 / 8, 9);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         TMainForm* f = t.program.mainForm;
         f->FormActivate();
         s->ShowPage(0);
@@ -270,7 +270,7 @@ private slots:
                           "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20240601\r\nSUMMARY:引っ越し\r\nEND:VEVENT\r\n"
                           "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20240602T100000Z\r\nSUMMARY:面談\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
         TestProgram t(folder, 2024y / 5 / 8, 9);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         QCOMPARE(s->ImportButton->text(), Qu("取込(&I)"));
         s->calendarFileChooser = [&](QWidget*) { return std::optional(QString::fromStdString(folder.Path() + "export.ics")); };
         s->ImportButton->click();

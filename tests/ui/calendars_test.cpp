@@ -247,7 +247,7 @@ private slots:
         WriteMonth(folder);
         TestProgram t(folder, 2024y / 5 / 8);
         TMainForm* main = t.program.mainForm;
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         QVERIFY(Activate(main));
         main->FormActivate();
         QCOMPARE(main->MonthButton->text(), Qu("月間(&M)"));

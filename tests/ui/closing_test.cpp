@@ -86,7 +86,7 @@ private slots:
         TMainForm* f = t.program.mainForm;
         f->show();
         Seen seen;
-        WhenAsked(t.program.listForm, seen, [](TListForm* l) { l->CansSpeedButtonClick(); });
+        WhenAsked(t.program.ListForm(), seen, [](TListForm* l) { l->CansSpeedButtonClick(); });
         QTest::mouseClick(f->OkButton, Qt::LeftButton);
         QVERIFY(!f->isVisible());
         QVERIFY(!seen.shown);
@@ -118,7 +118,7 @@ private slots:
             TMainForm* f = t.program.mainForm;
             f->show();
             Seen seen;
-            WhenAsked(t.program.listForm, seen, c.act);
+            WhenAsked(t.program.ListForm(), seen, c.act);
             f->close();
 
             QVERIFY2(seen.shown, c.name);
@@ -126,7 +126,7 @@ private slots:
             QCOMPARE(seen.question, Qu("古い予定が 2 件残っています．削除しますか？"));
             QCOMPARE(seen.lines, QStringList({Qu("24/04/01 00 6 旅行 ▼FROM▼24/03/30"), Qu("24/05/07 00 1 歯医者")}));
             QVERIFY2(seen.centred, c.name);
-            QVERIFY2(t.program.listForm->Lines().empty(), c.name);  // emptied however it closed
+            QVERIFY2(t.program.ListForm()->Lines().empty(), c.name);  // emptied however it closed
             QCOMPARE(f->isVisible(), !c.closes);
 
             const std::string after = ReadBytes(folder.Path() + "Quendari.dat");
@@ -140,7 +140,7 @@ private slots:
                 QCOMPARE(t.program.state.schedule.size(), size_t(4));
             }
             // The places are written whatever the answer.
-            QVERIFY2(IniLines(folder).contains("HPOS001=" + QString::number(t.program.setUpForm->frameGeometry().left())), c.name);
+            QVERIFY2(IniLines(folder).contains("HPOS001=" + QString::number(t.program.SetUpForm()->frameGeometry().left())), c.name);
             f->hide();
         }
     }
@@ -151,7 +151,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TListForm* l = t.program.listForm;
+        TListForm* l = t.program.ListForm();
         l->show();
         l->LastListBox->setFocus();
         for (QToolButton* b : {l->DelSpeedButton, l->NoSpeedButton, l->CansSpeedButton}) {
@@ -194,7 +194,7 @@ private slots:
             QTest::qWait(100);  // the frame correction after the first show
             SetOuterSize(f, 640, 330);
             f->move(120, 90);
-            t.program.setUpForm->move(30, 40);
+            t.program.SetUpForm()->move(30, 40);
             QVERIFY(f->FormCloseQuery());
             QCOMPARE(IniLines(folder), QStringList({"[INIT]", "DSPMESG=0", "VSIZE00=330", "HSIZE00=640", "VPOS000=90",
                                                     "HPOS000=120", "VPOS001=40", "HPOS001=30"}));
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QTest::qWait(100);
         QCOMPARE(f->frameGeometry(), QRect(120, 90, 640, 330));
-        QCOMPARE(again.program.setUpForm->frameGeometry().topLeft(), QPoint(30, 40));
+        QCOMPARE(again.program.SetUpForm()->frameGeometry().topLeft(), QPoint(30, 40));
         f->hide();
     }
 

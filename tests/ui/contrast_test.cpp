@@ -204,7 +204,7 @@ private slots:
         QApplication::setPalette(DarkPalette());
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         const auto marked = [](QLabel* l) {
             return l->autoFillBackground() && l->palette().color(QPalette::Window) == kYellow &&
                    l->palette().color(QPalette::WindowText) == QColor(Qt::black);

@@ -249,7 +249,7 @@ private slots:
         TestProgram t(folder, 2024y / 5 / 8);
         t.program.mainForm->FormActivate();
         t.program.mainForm->InpeiSpeedButtonClick();
-        THideSchForm* d = t.program.hideSchForm;
+        THideSchForm* d = t.program.HideSchForm();
         QCOMPARE(RowWords(d->HideListBox, 0), QStringList({Qu("毎年"), Qu("毎年 12月25日"), "", Qu("ケーキ"), Qu("隠している")}));
         d->SearchBar->Edit->setText(Qu("水曜"));
         QCOMPARE(ListTexts(d->HideListBox), QStringList({Qu("@@/@@/W4*00 4 ゴミ出し")}));
@@ -257,7 +257,7 @@ private slots:
         d->HideListBox->selectionModel()->setCurrentIndex(d->HideListBox->model()->index(0, 0),
                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         d->RlsButtonClick();
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         QCOMPARE(ListTexts(s->SchdListBox).at(ChosenRow(s->SchdListBox)), Qu("@@/@@/W4*00 4 ゴミ出し"));
         // The next opening starts afresh: the box empty, every line shown, the first chosen.
         t.program.mainForm->InpeiSpeedButtonClick();
@@ -293,11 +293,11 @@ private slots:
         run.t.program.RestoreForm().Open();
         QCOMPARE(run.t.program.restoreForm->RestoreListBox->model()->index(0, 0).data().toString(), Qu("24/04/01 00 1 古い予定"));
         run.t.program.restoreForm->hide();
-        QTimer::singleShot(0, run.t.program.listForm, [&] {
-            QCOMPARE(run.t.program.listForm->LastListBox->model()->index(0, 0).data().toString(), Qu("24/05/01 00 1 済"));
-            run.t.program.listForm->CansSpeedButtonClick();
+        QTimer::singleShot(0, run.t.program.ListForm(), [&] {
+            QCOMPARE(run.t.program.ListForm()->LastListBox->model()->index(0, 0).data().toString(), Qu("24/05/01 00 1 済"));
+            run.t.program.ListForm()->CansSpeedButtonClick();
         });
-        run.t.program.listForm->Ask({Sj("24/05/01 00 1 済")}, Sj("古い予定が １ 件残っています．削除しますか？"));
+        run.t.program.ListForm()->Ask({Sj("24/05/01 00 1 済")}, Sj("古い予定が １ 件残っています．削除しますか？"));
 
         // Saved like every option, and back in words at once when switched off.
         QVERIFY(!SettingsUnchanged(run.t.program.state.paths.ini, run.t.program.state.settings));

@@ -23,8 +23,8 @@ struct Started {
     explicit Started(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
     {
         main = t.program.mainForm;
-        dialog = t.program.hideSchForm;
-        setUp = t.program.setUpForm;
+        dialog = t.program.HideSchForm();
+        setUp = t.program.SetUpForm();
         t.program.showModal = [this](QDialog& d) {
             t.modals.push_back(d.windowTitle());
             d.show();

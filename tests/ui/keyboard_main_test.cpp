@@ -212,7 +212,7 @@ private slots:
             WriteYesterdayAndTomorrow(folder);
             Started run(folder);
             QVERIFY(run.ok);
-            TListForm* l = run.t.program.listForm;
+            TListForm* l = run.t.program.ListForm();
             QString enterInList, chosen;
             WhenAsked(l, [&](TListForm* form) {
                 // The list has the focus; Enter there presses nothing, so nothing is deleted by it.
@@ -239,7 +239,7 @@ private slots:
         WriteYesterdayAndTomorrow(folder);
         Started run(folder);
         QVERIFY(run.ok);
-        TListForm* l = run.t.program.listForm;
+        TListForm* l = run.t.program.ListForm();
         QStringList startedIn, pressed;
         const auto answer = [&](int tabs) {
             WhenAsked(l, [&, tabs](TListForm*) {
@@ -276,7 +276,7 @@ private slots:
         folder.WriteLines("Quendari.dat", {"@@/@@/W4*00 4 ゴミ出し"});
         Started run(folder);
         QVERIFY(run.ok);
-        THideSchForm* d = run.t.program.hideSchForm;
+        THideSchForm* d = run.t.program.HideSchForm();
         run.t.program.showModal = [](QDialog& dialog) { dialog.show(); };
         auto open = [&] {
             if (!Activate(run.main)) return false;
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(Focused(), d->RlsButton);
         Press(Qt::Key_Return);
         QVERIFY(!d->isVisible());
-        TSetUpForm* s = run.t.program.setUpForm;
+        TSetUpForm* s = run.t.program.SetUpForm();
         QVERIFY(s->isVisible());
         QCOMPARE(ChosenRow(s->SchdListBox), 0);
         s->hide();
@@ -313,7 +313,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
             QVERIFY(Activate(m));
             QCOMPARE(Focused(), m->OkButton);

@@ -40,7 +40,7 @@ const std::vector<std::string> kSchedule = {
 struct Started {
     explicit Started(const FolderFixture& folder, int page = 0) : t(folder, 2024y / 5 / 8)
     {
-        s = t.program.setUpForm;
+        s = t.program.SetUpForm();
         t.program.mainForm->FormActivate();
         s->ShowPage(page);
         ok = QTest::qWaitForWindowExposed(s) && Activate(s);
@@ -370,26 +370,26 @@ private slots:
         QVERIFY(Activate(s));
         s->PrinterButton->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
-        QVERIFY(Activate(p.printerForm));
-        QCOMPARE(Focused(), p.printerForm->UpSpcScrollBar);
+        QVERIFY(Activate(p.PrinterForm()));
+        QCOMPARE(Focused(), p.PrinterForm()->UpSpcScrollBar);
         const int lines = p.state.settings.UPSPACE;
         Press(Qt::Key_Right);
         QCOMPARE(p.state.settings.UPSPACE, lines + 1);
         Press(Qt::Key_Escape);
-        QVERIFY(!p.printerForm->isVisible());
+        QVERIFY(!p.PrinterForm()->isVisible());
         // Left on 閉じる, it opens again at its first bar.
         QVERIFY(Activate(s));
         s->PrinterButton->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
-        QVERIFY(Activate(p.printerForm));
-        p.printerForm->CloseButton->setFocus(Qt::TabFocusReason);
+        QVERIFY(Activate(p.PrinterForm()));
+        p.PrinterForm()->CloseButton->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
-        QVERIFY(!p.printerForm->isVisible());
+        QVERIFY(!p.PrinterForm()->isVisible());
         QVERIFY(Activate(s));
         s->PrinterButton->setFocus(Qt::TabFocusReason);
         Press(Qt::Key_Return);
-        QVERIFY(Activate(p.printerForm));
-        QCOMPARE(Focused(), p.printerForm->UpSpcScrollBar);
+        QVERIFY(Activate(p.PrinterForm()));
+        QCOMPARE(Focused(), p.PrinterForm()->UpSpcScrollBar);
         Press(Qt::Key_Escape);
         QVERIFY(run.t.dialogs.informs.empty() && run.t.dialogs.errors.empty());
     }
@@ -405,9 +405,9 @@ private slots:
             QWidget* button;
         };
         const Case cases[] = {
-            {p.editForm, p.editForm->CansButton},
-            {p.printerForm, p.printerForm->CloseButton},
-            {p.birthDayForm, p.birthDayForm->SpeedButton1},
+            {p.EditForm(), p.EditForm()->CansButton},
+            {p.PrinterForm(), p.PrinterForm()->CloseButton},
+            {p.BirthDayForm(), p.BirthDayForm()->SpeedButton1},
         };
         for (const auto& c : cases) {
             QVERIFY(Activate(c.window));
@@ -448,14 +448,14 @@ private slots:
         Program& p = t.program;
         p.mainForm->FormActivate();
         FontColourDialog font(FontChoice{}, nullptr);
-        const QList<QWidget*> windows{p.mainForm,   p.listForm,    p.hideSchForm, p.birthDayForm, p.editForm,
-                                      p.printerForm, p.msgForm,    &p.RestoreForm(), &font};
+        const QList<QWidget*> windows{p.mainForm,   p.ListForm(),    p.HideSchForm(), p.BirthDayForm(), p.EditForm(),
+                                      p.PrinterForm(), p.MsgForm(),    &p.RestoreForm(), &font};
         for (QWidget* w : windows) {
             for (const auto& [letter, captions] : AltLetters(w).asKeyValueRange())
                 QVERIFY2(captions.size() == 1, qPrintable(w->windowTitle() + ": " + captions.join(" | ")));
         }
         // The setup window page by page.
-        TSetUpForm* s = p.setUpForm;
+        TSetUpForm* s = p.SetUpForm();
         for (int page : {0, 1}) {
             s->PageControl1->setCurrentIndex(page);
             for (const auto& [letter, captions] : AltLetters(s).asKeyValueRange())

@@ -73,6 +73,43 @@ private slots:
         QVERIFY(InstallJapaneseTexts());
     }
 
+    // The start makes only the main window; the setup window, made when the
+    // user first opens it, shows everything that happened before it existed.
+    void theSetupWindowMadeLateShowsWhatHappenedBeforeIt()
+    {
+        FolderFixture folder;
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(QString::fromStdString(folder.Path() + "B.bmp"), "BMP"));
+        Started run(folder, "[INIT]\r\nDSPMESG=0\r\nIMEAUTO=1\r\nUSEBMPF=1\r\nGIRLTDY=1\r\n");
+        TMainForm* f = run.f;
+        Program& p = run.t.program;
+        QVERIFY(!p.setUpForm && !p.msgForm && !p.listForm && !p.hideSchForm && !p.printerForm && !p.editForm && !p.birthDayForm);
+        QCOMPARE(f->MainImage->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));  // B.bmp, read without the setup window
+
+        // Postponed in the main window before the setup window exists: undoable there too.
+        ClickLine(f, "歯医者");
+        f->PostponeSelected(1);
+        const auto saved = ReadTextLines(folder.Path() + "Quendari.dat").lines;
+        QVERIFY(std::find(saved.begin(), saved.end(), Sj("24/05/09 00 1 歯医者")) != saved.end());
+        QVERIFY(!p.setUpForm);
+
+        f->RegSpeedButtonClick();
+        TSetUpForm* s = p.setUpForm;
+        QVERIFY(s && s->isVisible());
+        QCOMPARE(s->PageControl1->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : s->focusWidget(), s->SchdListBox);
+        const QStringList rows = ListTexts(s->SchdListBox);
+        QVERIFY2(rows.contains(Qu("24/05/09 00 1 歯医者")) && !rows.contains(Qu("24/05/08 00 1 歯医者")), qPrintable(rows.join('|')));
+        QCOMPARE(rows.size(), int(kSchedule.size()));
+        QVERIFY(s->UndoSpeedButton->isEnabled());
+        // The settings page mirrors the settings, as the first view would have made it.
+        QVERIFY(s->ImeCheckBox->isChecked() && s->BmpCheckBox->isChecked() && !s->MsgCheckBox->isChecked());
+        QCOMPARE(s->TodayComboBox->currentIndex(), 1);
+        QCOMPARE(s->Images[1]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+        s->hide();
+    }
+
     void aSelectionEnablesCompletingAndOffersPostponingByKind()
     {
         FolderFixture folder;
@@ -134,7 +171,7 @@ private slots:
         FolderFixture folder;
         Started run(folder, "[INIT]\r\nDSPMESG=0\r\nSAVEHIS=1\r\n");
         TMainForm* f = run.f;
-        QAbstractItemView* setupList = run.t.program.setUpForm->SchdListBox;
+        QAbstractItemView* setupList = run.t.program.SetUpForm()->SchdListBox;
         QCOMPARE(setupList->model()->rowCount(), 6);
         ClickLine(f, "[後 3日] 会議");
         QTest::mouseClick(f->DelSpeedButton, Qt::LeftButton);
@@ -171,7 +208,7 @@ private slots:
         QVERIFY(state.hiddenBlinkOn);
         QVERIFY(f->Timer1->isActive());
         QCOMPARE(f->Timer1->interval(), 500);
-        QVERIFY(ListTexts(run.t.program.setUpForm->SchdListBox).contains(Qu("@@/05/09*03 2 記念日")));
+        QVERIFY(ListTexts(run.t.program.SetUpForm()->SchdListBox).contains(Qu("@@/05/09*03 2 記念日")));
 
         // Red, grey, red ... while it blinks; when it ends the timer stops and the picture stays.
         f->Timer1Timer();
@@ -225,7 +262,7 @@ private slots:
         FolderFixture folder;
         Started run(folder);
         TMainForm* f = run.f;
-        TSetUpForm* s = run.t.program.setUpForm;
+        TSetUpForm* s = run.t.program.SetUpForm();
         s->ShowPage(0);
         QAbstractItemView* list = s->SchdListBox;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
@@ -336,7 +373,7 @@ private slots:
         QCOMPARE(FileText(folder, "Quendari.his"), history);
 
         // The setup window's list follows every step.
-        TSetUpForm* s = run.t.program.setUpForm;
+        TSetUpForm* s = run.t.program.SetUpForm();
         QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(f, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(ListTexts(s->SchdListBox).join("\r\n") + "\r\n", start);
@@ -354,7 +391,7 @@ private slots:
         QCOMPARE(Shown(*f), QStringList({Qu("歯医者"), Qu("ゴミ出し"), Qu("出張 ▼FROM▼24/05/07"), Qu("[後 1日] 記念日")}));
         QVERIFY(!PostponeRowShown(f) && !f->DelSpeedButton->isEnabled());
         // In place: the setup window shows it at its old place with its new date.
-        QCOMPARE(ListTexts(run.t.program.setUpForm->SchdListBox).at(2), Qu("24/05/13 03 1 会議"));
+        QCOMPARE(ListTexts(run.t.program.SetUpForm()->SchdListBox).at(2), Qu("24/05/13 03 1 会議"));
         QVERIFY(FileText(folder, "Quendari.dat").startsWith(Qu("24/05/08 00 1 歯医者\r\n24/05/10 02 6 出張 ▼FROM▼24/05/07\r\n24/05/13 03 1 会議\r\n")));
         QCOMPARE(FileText(folder, "Quendari.his"), QStringLiteral("<none>"));
         QVERIFY(run.t.dialogs.informs.empty());
@@ -378,7 +415,7 @@ private slots:
         ClickLine(f, "歯医者");
         QCOMPARE(f->Postpone().index, size_t(0));
         state.schedule.RemoveAt(0);
-        run.t.program.setUpForm->ScheduleReset();
+        run.t.program.SetUpForm()->ScheduleReset();
         const std::vector<std::string> before = state.schedule.Lines();
         QTest::mouseClick(f->PlusSpeedButtons[0], Qt::LeftButton);
         QVERIFY(state.schedule.Lines() == before);  // its line is gone: nothing moves
@@ -387,7 +424,7 @@ private slots:
         ClickLine(f, "[後 3日] 会議");
         QCOMPARE(f->Postpone().index, size_t(1));
         state.schedule.RemoveAt(0);  // "会議" now stands at index 0, "旅行" at 1
-        run.t.program.setUpForm->ScheduleReset();
+        run.t.program.SetUpForm()->ScheduleReset();
         QTest::mouseClick(f->PlusSpeedButtons[0], Qt::LeftButton);
         QCOMPARE(ToUtf8(state.schedule[0]), std::string("24/05/12 03 1 会議"));
         QCOMPARE(ToUtf8(state.schedule[1]), std::string("24/05/12 00 1 旅行"));

@@ -53,13 +53,13 @@ private slots:
         Program& p = t.program;
         const QList<QPair<QWidget*, QString>> windows = {
             {p.mainForm, "QUENDARIS32"},
-            {p.setUpForm, Qu("クエンダリス３２の登録と設定")},
-            {p.msgForm, Qu("あなたにメッセージ")},
-            {p.listForm, Qu("過ぎた予定の処理は？")},
-            {p.birthDayForm, Qu("誕生日の入力")},
-            {p.editForm, Qu("過去データ閲覧用エディタの登録")},
-            {p.printerForm, Qu("スケジュール印刷の設定")},
-            {p.hideSchForm, Qu("現在、隠されている予定の一覧です")},
+            {p.SetUpForm(), Qu("クエンダリス３２の登録と設定")},
+            {p.MsgForm(), Qu("あなたにメッセージ")},
+            {p.ListForm(), Qu("過ぎた予定の処理は？")},
+            {p.BirthDayForm(), Qu("誕生日の入力")},
+            {p.EditForm(), Qu("過去データ閲覧用エディタの登録")},
+            {p.PrinterForm(), Qu("スケジュール印刷の設定")},
+            {p.HideSchForm(), Qu("現在、隠されている予定の一覧です")},
         };
         for (const auto& [w, caption] : windows) {
             QVERIFY(w);
@@ -119,7 +119,7 @@ private slots:
         folder.WriteLines("Quendari.dat", kSchedule);
         TestProgram t(folder, 2024y / 5 / 8, 9);
         TMainForm* f = t.program.mainForm;
-        QCOMPARE(ListTexts(t.program.setUpForm->SchdListBox).size(), 5);
+        QCOMPARE(ListTexts(t.program.SetUpForm()->SchdListBox).size(), 5);
         f->FormActivate();
         QCOMPARE(Shown(*f), QStringList({Qu("歯医者"), Qu("ゴミ出し"), Qu("出張 ▼FROM▼24/05/07")}));
         QCOMPARE(ListTexts(f->MainListBox), Shown(*f));
@@ -158,7 +158,7 @@ private slots:
         QVERIFY(!f->WeekButton->isEnabled());
         QCOMPARE(Shown(*f).first(), Qu("[2024/05/08水曜]◇ 歯医者"));  // today included
         QCOMPARE(f->DateLabel->text(), Qu("今日（2024/05/08） ⇒ ２０２４年５月１５日（水曜日）"));
-        QVERIFY(t.program.setUpForm->StaCheckBox->isChecked());
+        QVERIFY(t.program.SetUpForm()->StaCheckBox->isChecked());
         QTest::mouseClick(f->TodayButton, Qt::LeftButton);
         QVERIFY(!f->TodayButton->isEnabled());
         f->FormActivate();  // e.g. after a dialog closed
@@ -197,8 +197,8 @@ private slots:
         QCOMPARE(t.dialogs.informs, told);  // once a run
 
         // Switched off on the settings page: the table's own rows at the next rebuild.
-        QVERIFY(t.program.setUpForm->HolCheckBox->isChecked());
-        t.program.setUpForm->HolCheckBox->click();
+        QVERIFY(t.program.SetUpForm()->HolCheckBox->isChecked());
+        t.program.SetUpForm()->HolCheckBox->click();
         f->RefreshMainView();
         QCOMPARE(Shown(*f), QStringList());
     }
@@ -209,7 +209,7 @@ private slots:
         folder.WriteLines("Quendari.dat", kSchedule);
         folder.WriteBytes("Quendari.ini", "[INIT]\r\nIMEAUTO=1\r\nDSPMESG=0\r\n");
         TestProgram t(folder, 2024y / 5 / 8);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         t.program.mainForm->FormActivate();
         QCOMPARE(GetImeMode(s->InputEdit), ImeMode::Open);
         QCOMPARE(GetImeMode(s->SchdListBox), ImeMode::Closed);
@@ -245,12 +245,12 @@ private slots:
         TestProgram t(folder, 2024y / 5 / 8);
         TMainForm* f = t.program.mainForm;
         f->SpeedButton1Click();
-        QVERIFY(t.program.setUpForm->isVisible());
-        QVERIFY(!t.program.setUpForm->isModal());
-        QCOMPARE(t.program.setUpForm->PageControl1->currentIndex(), 1);
+        QVERIFY(t.program.SetUpForm()->isVisible());
+        QVERIFY(!t.program.SetUpForm()->isModal());
+        QCOMPARE(t.program.SetUpForm()->PageControl1->currentIndex(), 1);
         f->RegSpeedButtonClick();
-        QCOMPARE(t.program.setUpForm->PageControl1->currentIndex(), 0);
-        t.program.setUpForm->hide();
+        QCOMPARE(t.program.SetUpForm()->PageControl1->currentIndex(), 0);
+        t.program.SetUpForm()->hide();
     }
 
     void windowNeverShrinksBelowItsMinimum()
@@ -282,7 +282,7 @@ private slots:
         folder.WriteBytes("Quendari.ini", "[INIT]\r\nDSPMESG=0\r\n" + keys.toStdString());
         TestProgram t(folder, 2024y / 5 / 8);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        for (QWidget* w : {static_cast<QWidget*>(t.program.mainForm), static_cast<QWidget*>(t.program.setUpForm)}) {
+        for (QWidget* w : {static_cast<QWidget*>(t.program.mainForm), static_cast<QWidget*>(t.program.SetUpForm())}) {
             const QRect outer(w->pos(), OuterSize(w));
             QVERIFY2(outer.width() >= 1 && outer.width() <= screen.width() && outer.height() <= screen.height(),
                      qPrintable(QStringLiteral("%1x%2").arg(outer.width()).arg(outer.height())));

@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(t.modals, std::vector<QString>{Qu("あなたにメッセージ")});
         QCOMPARE(informsBeforeGreeting, size_t(1));
         QCOMPARE(t.dialogs.informs, std::vector<std::string>{kEmptyMessage});
-        QCOMPARE(t.program.msgForm->MsgLabel->text(), Qu("こんばんは～、20時00分です．今日の予定はないですよ．"));
+        QCOMPARE(t.program.MsgForm()->MsgLabel->text(), Qu("こんばんは～、20時00分です．今日の予定はないですよ．"));
 
         t.program.mainForm->FormActivate();  // e.g. back from the setup window
         QCOMPARE(t.modals.size(), size_t(1));
@@ -62,7 +62,7 @@ private slots:
         TestProgram t(folder, 2024y / 5 / 5, 9, 5);
         t.program.mainForm->FormActivate();
         QCOMPARE(t.program.mainForm->Rows().size(), size_t(4));
-        QCOMPARE(t.program.msgForm->MsgLabel->text(), Qu("おはよっ！ 09時05分です．今日は予定が ４ 件ですよ．確認してね．"));
+        QCOMPARE(t.program.MsgForm()->MsgLabel->text(), Qu("おはよっ！ 09時05分です．今日は予定が ４ 件ですよ．確認してね．"));
     }
 
     void toneAndSwitchChooseTheGreeting_data()
@@ -90,14 +90,14 @@ private slots:
         TestProgram t(folder, 2024y / 5 / 8, 14, 30);
         t.program.mainForm->FormActivate();
         QCOMPARE(t.modals.size(), size_t(greets ? 1 : 0));
-        if (greets) QCOMPARE(t.program.msgForm->MsgLabel->text(), Qs(*GreetingText(usemesg, t.clock.Now(), 1)));
+        if (greets) QCOMPARE(t.program.MsgForm()->MsgLabel->text(), Qs(*GreetingText(usemesg, t.clock.Now(), 1)));
     }
 
     void layoutAndPlacement()
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         QCOMPARE(m->size(), QSize(346, 153));
         QVERIFY(m->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(m->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -140,7 +140,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         QLabel* label = m->MsgLabel;
         const QString digits = Qu("０１２３４５６７８９");
         for (int tone : {0, 1, 2}) {
@@ -174,7 +174,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         m->show();
         QVERIFY(QTest::qWaitForWindowExposed(m));
         QTest::mouseClick(m->OkButton, Qt::LeftButton);
@@ -203,7 +203,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.ini", {"[INIT]", "BRTHDAY=" + birthday.toStdString()});
         TestProgram t(folder, year{today.year()} / today.month() / today.day());
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         const std::array<QLabel*, 3> images{m->BioPImage, m->BioSImage, m->BioIImage};
         for (int i = 0; i < 3; ++i) {
             const QPixmap want = marks[i] == 'H'   ? m->HighImage
@@ -221,7 +221,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.ini", {"[INIT]", "BIODISP=0", "BRTHDAY=96/08/05"});
         TestProgram t(folder, 1996y / 8 / 28);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         QCOMPARE(OuterSize(m).height(), 135);
         QCOMPARE(m->width(), 346);
         for (QLabel* hidden : {m->BioPImage, m->BioSImage, m->BioIImage, m->TitleLabel}) {
@@ -237,7 +237,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TMsgForm* m = t.program.msgForm;
+        TMsgForm* m = t.program.MsgForm();
         const QList<QPair<const char*, QPixmap>> pictures = {
             {"high", m->HighImage}, {"low", m->LowImage}, {"critical", m->ZeroImage}, {"question", m->QuesImage}};
         for (const auto& [name, picture] : pictures) {

@@ -179,7 +179,7 @@ private slots:
         auto t = Started(folder, {"24/05/08 00 1 歯医者", "24/05/09 00 1 会議"}, MakeLocalTime(2024y / 5 / 8, 8), false);
         QVERIFY(t->program.MoveToNewDay(2024y / 5 / 9));
         // Switched on as its check box does: from then on a new day with something to tell is told.
-        t->program.setUpForm->NtfCheckBox->click();
+        t->program.SetUpForm()->NtfCheckBox->click();
         QVERIFY(t->program.MoveToNewDay(2024y / 5 / 10));
         QVERIFY(t->program.MoveToNewDay(2024y / 5 / 9));
         QVERIFY(stub.WaitForRecords(1));
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(stub.WaitForRecords(1));
         QVERIFY(CountPastEntries(t->program.state.schedule, t->program.state.today).empty());
         // An entry being typed in the setup window.
-        TSetUpForm* setUp = t->program.setUpForm;
+        TSetUpForm* setUp = t->program.SetUpForm();
         setUp->ShowPage(0);
         setUp->SpeedButtonUCClick();
         QTest::keyClicks(setUp->InputEdit, QStringLiteral("half typed"));

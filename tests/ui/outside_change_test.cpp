@@ -43,7 +43,7 @@ QStringList DataLines(const FolderFixture& folder)
 
 // Both windows up on 8 May 2024, the setup window on its first page.
 struct Started {
-    explicit Started(const FolderFixture& folder) : t(folder, 2024y / 5 / 8), s(t.program.setUpForm), main(t.program.mainForm)
+    explicit Started(const FolderFixture& folder) : t(folder, 2024y / 5 / 8), s(t.program.SetUpForm()), main(t.program.mainForm)
     {
         main->FormActivate();
         s->ShowPage(0);

@@ -32,7 +32,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.ini", {"[INIT]", "UPSPACE=4", "PRNMEMO=0"});
         TestProgram t(folder, 2024y / 5 / 8);
-        TPrinterForm* f = t.program.printerForm;
+        TPrinterForm* f = t.program.PrinterForm();
         t.program.state.settings.LEFTSPC = 7;  // changed in this run, never saved
 
         f->Open();
@@ -54,7 +54,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TPrinterForm* f = t.program.printerForm;
+        TPrinterForm* f = t.program.PrinterForm();
         const Settings& s = t.program.state.settings;
         f->Open();
 
@@ -105,7 +105,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.ini", {"[INIT]", "UPSPACE=25", "LEFTSPC=-3"});
         TestProgram t(folder, 2024y / 5 / 8);
-        TPrinterForm* f = t.program.printerForm;
+        TPrinterForm* f = t.program.PrinterForm();
         const Settings& s = t.program.state.settings;
 
         f->Open();
@@ -128,7 +128,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.ini", {"[INIT]", "PRNMEMO=1", "BRTHDAY=96/08/05"});
         TestProgram t(folder, 2024y / 5 / 8);
-        TPrinterForm* f = t.program.printerForm;
+        TPrinterForm* f = t.program.PrinterForm();
         f->Open();
         f->LeftSpcScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         f->TimeCheckBox->click();
@@ -152,7 +152,7 @@ private slots:
         FolderFixture folder;
         QVERIFY(QDir(QString::fromStdString(folder.Path())).mkdir("Quendari.ini"));  // cannot be written as a file
         TestProgram t(folder, 2024y / 5 / 8);
-        TPrinterForm* f = t.program.printerForm;
+        TPrinterForm* f = t.program.PrinterForm();
         f->Open();
         f->UpSpcScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 

@@ -31,7 +31,7 @@ struct Opened {
     explicit Opened(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
     {
         main = t.program.mainForm;
-        s = t.program.setUpForm;
+        s = t.program.SetUpForm();
         main->FormActivate();
         s->ShowPage(1);
         // Not one of the eight windows of start-up: made when first asked for.
@@ -235,19 +235,19 @@ private slots:
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
         QStringList letters;
-        for (auto* b : t.program.setUpForm->TabSheet2->findChildren<QAbstractButton*>()) {
+        for (auto* b : t.program.SetUpForm()->TabSheet2->findChildren<QAbstractButton*>()) {
             const auto m = QRegularExpression(QStringLiteral("&(\\w)")).match(b->text());
             if (m.hasMatch()) letters << m.captured(1).toUpper();
         }
         QVERIFY(letters.contains(QStringLiteral("U")));
         QCOMPARE(letters.removeDuplicates(), qsizetype(0));
         // Nor with the window's page-independent keys: Alt+U reaches the button.
-        t.program.setUpForm->ShowPage(1);
-        QVERIFY(QTest::qWaitForWindowActive(t.program.setUpForm));
-        QTest::keyClick(t.program.setUpForm, Qt::Key_U, Qt::AltModifier);
+        t.program.SetUpForm()->ShowPage(1);
+        QVERIFY(QTest::qWaitForWindowActive(t.program.SetUpForm()));
+        QTest::keyClick(t.program.SetUpForm(), Qt::Key_U, Qt::AltModifier);
         // A button's shortcut clicks it a moment later, as it shows itself pressed.
         QTRY_COMPARE(t.modals, std::vector<QString>{Qu("削除データの復元")});
-        t.program.setUpForm->hide();
+        t.program.SetUpForm()->hide();
     }
 };
 

@@ -58,7 +58,7 @@ private slots:
         folder.WriteLines("Quendari.ini", {"[INIT]", "CALDIR=cal"});
         TestProgram t(folder, 2024y / 5 / 8, 9);
         t.program.serverTools = StandIns(folder);
-        QVERIFY(t.program.setUpForm->ServerStatusLabel->isHidden());
+        QVERIFY(t.program.SetUpForm()->ServerStatusLabel->isHidden());
         QVERIFY(t.program.mainForm->ServerLabel->isHidden());
 
         QString result;
@@ -76,7 +76,7 @@ private slots:
             QVERIFY(dialog.OnCheckBox->isChecked());
             QVERIFY(dialog.PasswordEdit->text().isEmpty());
         };
-        t.program.setUpForm->ServerButtonClick();
+        t.program.SetUpForm()->ServerButtonClick();
         QVERIFY2(result.contains(Qu("鍵束（シークレットサービス）に保存しました")), qPrintable(result));
         QCOMPARE(FileText(folder, "SECRET"), QStringLiteral("pa ss\"word"));
         QVERIFY(!QFile::exists(QString::fromStdString(folder.Path() + "vdirsyncer/password")));
@@ -88,7 +88,7 @@ private slots:
         // The first sync followed the set-up; the windows tell its result.
         QTRY_VERIFY(!t.program.ServerRunning());
         QVERIFY2(Log(folder).contains(QStringLiteral(" sync")), qPrintable(Log(folder)));
-        QLabel* line = t.program.setUpForm->ServerStatusLabel;
+        QLabel* line = t.program.SetUpForm()->ServerStatusLabel;
         QVERIFY(!line->isHidden());
         QCOMPARE(line->toolTip(), Qu("前回のサーバー同期 2024/05/08 09:00：サーバーと同期しました。"));
         QLabel* status = t.program.mainForm->ServerLabel;
@@ -100,7 +100,7 @@ private slots:
 
         // Switched off in the dialog: the keys are emptied and the lines go.
         t.program.showModal = [&](QDialog& d) { dynamic_cast<ServerDialog&>(d).OnCheckBoxClick(false); };
-        t.program.setUpForm->ServerButtonClick();
+        t.program.SetUpForm()->ServerButtonClick();
         QVERIFY(t.program.state.settings.SYNCURL.empty());
         QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("SYNCURL=\r\n")));
         QVERIFY(line->isHidden());
@@ -115,14 +115,14 @@ private slots:
         folder.WriteBytes("FAIL", "");
         TestProgram t(folder, 2024y / 5 / 8, 9);
         t.program.serverTools = StandIns(folder);
-        QCOMPARE(t.program.setUpForm->ServerStatusLabel->toolTip(), Qu("サーバーとはまだ同期していません"));
+        QCOMPARE(t.program.SetUpForm()->ServerStatusLabel->toolTip(), Qu("サーバーとはまだ同期していません"));
         QCOMPARE(t.program.mainForm->ServerLabel->text(), Qu("⇅ 未同期"));
 
-        QTest::mouseClick(t.program.setUpForm->SyncNowButton, Qt::LeftButton);
+        QTest::mouseClick(t.program.SetUpForm()->SyncNowButton, Qt::LeftButton);
         // The click came back while vdirsyncer still runs, and says so.
         QVERIFY(t.program.ServerRunning());
-        QVERIFY(!t.program.setUpForm->SyncNowButton->isEnabled());
-        QCOMPARE(t.program.setUpForm->ServerStatusLabel->toolTip(), Qu("サーバーと同期しています..."));
+        QVERIFY(!t.program.SetUpForm()->SyncNowButton->isEnabled());
+        QCOMPARE(t.program.SetUpForm()->ServerStatusLabel->toolTip(), Qu("サーバーと同期しています..."));
         // A second ask meanwhile runs once more afterwards, not alongside.
         t.program.SyncServer();
         QTRY_VERIFY(!t.program.ServerRunning() && Log(folder).count(QStringLiteral("fake-vdirsyncer ")) == 2);
@@ -132,10 +132,10 @@ private slots:
         QCOMPARE(t.dialogs.errors.size(), size_t(1));
         QCOMPARE(t.dialogs.errors[0],
                  "サーバーに入れませんでした。ユーザー名かパスワードが違います。\nerror: Unknown error occurred for q: 401, message='Unauthorized'");
-        QCOMPARE(t.program.setUpForm->ServerStatusLabel->toolTip(),
+        QCOMPARE(t.program.SetUpForm()->ServerStatusLabel->toolTip(),
                  Qu("前回のサーバー同期 2024/05/08 09:00：サーバーに入れませんでした。ユーザー名かパスワードが違います。"));
         QCOMPARE(t.program.mainForm->ServerLabel->text(), Qu("⚠ 同期できません"));
-        QVERIFY(t.program.setUpForm->SyncNowButton->isEnabled());
+        QVERIFY(t.program.SetUpForm()->SyncNowButton->isEnabled());
     }
 };
 

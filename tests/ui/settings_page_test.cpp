@@ -49,7 +49,7 @@ public:
 struct Page {
     explicit Page(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
     {
-        form = t.program.setUpForm;
+        form = t.program.SetUpForm();
         form->launcher = &launcher;
         // As today's view does before the user can reach the page.
         form->SetPictureChoosers();
@@ -430,14 +430,14 @@ private slots:
         folder.WriteBytes("Quendari.his", "24/05/01 00 1 x\r\n");
         Page p(folder);
         QWidget* opened = ModalOpenedBy([&] { QTest::mousePress(p.form->HisButton, Qt::RightButton); });
-        QCOMPARE(opened, static_cast<QWidget*>(p.t.program.editForm));
+        QCOMPARE(opened, static_cast<QWidget*>(p.t.program.EditForm()));
         QVERIFY(p.launcher.desktop.isEmpty());
 
         QVERIFY(!ModalOpenedBy([&] { QTest::mouseClick(p.form->HisButton, Qt::LeftButton); }));
         QCOMPARE(p.launcher.desktop.size(), qsizetype(1));
 
         QWidget* birthday = ModalOpenedBy([&] { p.form->BirthButton->click(); });
-        QCOMPARE(birthday, static_cast<QWidget*>(p.t.program.birthDayForm));
+        QCOMPARE(birthday, static_cast<QWidget*>(p.t.program.BirthDayForm()));
     }
 
     void printSettingsOpenFilledWithoutBlockingAndAboutIsOneBox()
@@ -446,7 +446,7 @@ private slots:
         Page p(folder);
         p.settings().UPSPACE = 7;
         p.form->PrinterButton->click();
-        TPrinterForm* printer = p.t.program.printerForm;
+        TPrinterForm* printer = p.t.program.PrinterForm();
         QVERIFY(printer->isVisible());
         QCOMPARE(printer->UpSpcScrollBar->value(), 7);  // filled from memory
         QVERIFY(!QApplication::activeModalWidget());

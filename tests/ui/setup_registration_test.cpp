@@ -59,7 +59,7 @@ struct Started {
     explicit Started(const FolderFixture& folder) : t(folder, 2024y / 5 / 8)
     {
         main = t.program.mainForm;
-        s = t.program.setUpForm;
+        s = t.program.SetUpForm();
         main->FormActivate();
         s->ShowPage(0);
         QVERIFY(QTest::qWaitForWindowExposed(s));
@@ -88,7 +88,7 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.dat", kSchedule);
         TestProgram t(folder, 2024y / 5 / 8);
-        TSetUpForm* s = t.program.setUpForm;
+        TSetUpForm* s = t.program.SetUpForm();
         // 556 x 387, or taller where the pages need more room than that (the settings page's nine options do).
         QCOMPARE(s->size(), QSize(556, 387).expandedTo(s->minimumSizeHint()));
         QCOMPARE(s->width(), 556);

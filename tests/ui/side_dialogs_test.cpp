@@ -35,7 +35,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TBirthDayForm* d = t.program.birthDayForm;
+        TBirthDayForm* d = t.program.BirthDayForm();
         QCOMPARE(d->size(), QSize(352, 118));
 
         d->show();
@@ -80,7 +80,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TBirthDayForm* d = t.program.birthDayForm;
+        TBirthDayForm* d = t.program.BirthDayForm();
         const std::string failed = "誕生日の保存でエラーが発生しました\r" + IniOf(t).toStdString() + ": Is a directory";
         QVERIFY(QDir().mkdir(IniOf(t)));  // neither readable nor writable as a file
         t.program.state.settings.BRTHDAY = "90/01/01";
@@ -110,7 +110,7 @@ private slots:
     {
         FolderFixture folder;
         TestProgram t(folder, 2024y / 5 / 8);
-        TBirthDayForm* d = t.program.birthDayForm;
+        TBirthDayForm* d = t.program.BirthDayForm();
         const std::vector<std::string> noDay{"入力された誕生日は日付になっていません．年を２桁にして 96/08/05 のような形式で入力してください"};
         for (const char* typed : {"85/13/10", "85/02/29", "1985/04/10", "85-04-10", "s60/4/10"}) {
             t.dialogs.informs.clear();
@@ -156,7 +156,7 @@ private slots:
         FolderFixture folder;
         folder.WriteBytes("Quendari.ini", "[INIT]\r\nVIEWEDT=/usr/bin/old viewer\r\n");
         TestProgram t(folder, 2024y / 5 / 8);
-        TEditForm* d = t.program.editForm;
+        TEditForm* d = t.program.EditForm();
         Settings& s = t.program.state.settings;
         QCOMPARE(d->size(), QSize(425, 66));
         QCOMPARE(d->EditEdit->text(), QStringLiteral("/usr/bin/old viewer"));
@@ -209,7 +209,7 @@ private slots:
         FolderFixture folder;
         folder.WriteBytes("Quendari.ini", "[INIT]\r\nVIEWEDT=/usr/bin/less\r\n");
         TestProgram t(folder, 2024y / 5 / 8);
-        TEditForm* d = t.program.editForm;
+        TEditForm* d = t.program.EditForm();
         d->show();
         // Refused: the "?" it would become in the file names no program.
         const QString typed = Qu("/opt/\U0001F600見る/view\u2603\U0001F600");

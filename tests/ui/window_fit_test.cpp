@@ -111,9 +111,9 @@ private slots:
             bool minimize, fixed;
         };
         const Case cases[] = {
-            {p.mainForm, true, false},     {p.setUpForm, true, true},     {p.msgForm, false, true},
-            {p.listForm, false, true},     {p.birthDayForm, false, true}, {p.editForm, false, true},
-            {p.printerForm, false, true},  {p.hideSchForm, false, true},  {&p.RestoreForm(), false, false},
+            {p.mainForm, true, false},     {p.SetUpForm(), true, true},     {p.MsgForm(), false, true},
+            {p.ListForm(), false, true},     {p.BirthDayForm(), false, true}, {p.EditForm(), false, true},
+            {p.PrinterForm(), false, true},  {p.HideSchForm(), false, true},  {&p.RestoreForm(), false, false},
         };
         for (const Case& c : cases) {
             const Qt::WindowFlags flags = c.window->windowFlags();
@@ -175,8 +175,8 @@ private slots:
                                               .toStdString());
         TestProgram t(folder, 2024y / 5 / 8);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        for (QWidget* w : {static_cast<QWidget*>(t.program.mainForm), static_cast<QWidget*>(t.program.msgForm),
-                           static_cast<QWidget*>(t.program.setUpForm)}) {
+        for (QWidget* w : {static_cast<QWidget*>(t.program.mainForm), static_cast<QWidget*>(t.program.MsgForm()),
+                           static_cast<QWidget*>(t.program.SetUpForm())}) {
             const QRect outer(w->pos(), OuterSize(w));
             QVERIFY2(screen.contains(outer), qPrintable(w->windowTitle() + QStringLiteral(" at ") + Rect(outer)));
         }

@@ -2,6 +2,7 @@
 
 #include "core/store/DataFile.h"
 #include "core/store/HolidayFile.h"
+#include "core/store/ScheduleList.h"
 
 namespace quendaris {
 
@@ -30,9 +31,20 @@ void MoveToDay(AppState& state, std::chrono::year_month_day day)
     if (otherYear && IsFilled(state.builtIns)) state.builtIns = LoadBuiltInEvents(int(day.year()));
 }
 
-std::optional<std::string> LoadSchedule(AppState& state)
+ScheduleRead ReadScheduleFile(const std::string& dataPath)
 {
-    auto read = ReadTextLines(state.paths.data);
+    ScheduleRead result{dataPath, ReadTextLines(dataPath)};
+    SortLines(result.read.lines);
+    return result;
+}
+
+std::optional<std::string> LoadSchedule(AppState& state) { return LoadSchedule(state, ReadScheduleFile(state.paths.data)); }
+
+std::optional<std::string> LoadSchedule(AppState& state, ScheduleRead ahead)
+{
+    // Read for another path (the folder changed meanwhile): read again.
+    if (ahead.path != state.paths.data) ahead = ReadScheduleFile(state.paths.data);
+    ReadResult& read = ahead.read;
     state.schedule.Assign(std::move(read.lines));
     state.undo.Clear();
     state.dataReadError = read.error;

@@ -11,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "core/shell/ProgramFolder.h"
 #include "core/store/BuiltInEvents.h"
+#include "core/store/DataFile.h"
 #include "core/store/Holidays.h"
 #include "core/store/ScheduleList.h"
 #include "core/store/UndoHistory.h"
@@ -65,6 +66,16 @@ void MoveToDay(AppState& state, std::chrono::year_month_day day);
 // Loads the data file into the store (sorted); an absent file gives an empty
 // store. Returns the system's error text when the file exists but cannot be read.
 std::optional<std::string> LoadSchedule(AppState& state);
+
+// The same in two steps, so the window can read the file on another thread
+// while it builds itself: the file's lines put in list order (touches no
+// state), then taken in as LoadSchedule would.
+struct ScheduleRead {
+    std::string path;  // the file that was read
+    ReadResult read;   // its lines in list order
+};
+ScheduleRead ReadScheduleFile(const std::string& dataPath);
+std::optional<std::string> LoadSchedule(AppState& state, ScheduleRead read);
 
 // Writes the whole store to the data file (see CommitStore); the error text
 // on failure. Refuses (with the reason) while the data file that exists could not be read.

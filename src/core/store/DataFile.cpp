@@ -29,12 +29,22 @@ public:
             pendingCr_ = false;
             if (bytes[0] == '\n') start = 1;
         }
+        // Room for this chunk's lines at once, so a large file's lines are not moved again and again.
+        size_t needed = lines_.size();
+        for (const char *p = bytes.data() + start, *end = bytes.data() + bytes.size();
+             (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+            ++needed;
+        if (needed > lines_.capacity()) lines_.reserve(std::max(needed, 2 * lines_.capacity()));
         for (size_t i = start; i < bytes.size(); ++i) {
             const char c = bytes[i];
             if (c != '\r' && c != '\n') continue;
-            partial_.append(bytes.data() + start, i - start);
-            lines_.push_back(std::move(partial_));
-            partial_.clear();
+            if (partial_.empty()) {
+                lines_.emplace_back(bytes.data() + start, i - start);  // one allocation of the line's size
+            } else {
+                partial_.append(bytes.data() + start, i - start);
+                lines_.push_back(std::move(partial_));
+                partial_.clear();
+            }
             if (c == '\r') {
                 if (i + 1 == bytes.size()) {
                     pendingCr_ = true;

@@ -95,9 +95,10 @@ void THideSchForm::RlsButtonClick()
     const size_t line = row < 0 || row >= model_->Shown() ? lines_.size() : model_->SourceOf(row);
     close();
     if (program_.mainForm) program_.mainForm->RegSpeedButtonClick();
-    if (line >= lines_.size() || !program_.setUpForm) return;
+    TSetUpForm* setUp = program_.SetUpForm();
+    if (line >= lines_.size() || !setUp) return;
     // Only highlighted: the line is loaded (and so may be changed) once the user clicks it there.
-    program_.setUpForm->SelectWithoutLoading(lines_[line]);
+    setUp->SelectWithoutLoading(lines_[line]);
 }
 
 void THideSchForm::HideListBoxDblClick() { RlsButtonClick(); }

@@ -24,7 +24,8 @@ bool TMainForm::FormCloseQuery()
         const size_t before = state.schedule.size();
         const unsigned takenIn = state.takenIn;
         answer = CheckPastEntries(state, program_.dialogs, [this](const std::vector<std::string>& lines, const std::string& question) {
-            return program_.listForm ? program_.listForm->Ask(lines, question) : PastEntriesChoice::Back;
+            TListForm* form = program_.ListForm();
+            return form ? form->Ask(lines, question) : PastEntriesChoice::Back;
         });
         if (state.schedule.size() != before || state.takenIn != takenIn) {
             if (program_.setUpForm) program_.setUpForm->ScheduleReset();
@@ -51,9 +52,10 @@ void TMainForm::SaveWindowPlaces()
         s.VPOS000 = corner.y();
         s.HPOS000 = corner.x();
     }
-    if (program_.setUpForm && WindowPositionsKnown()) {
-        // Shown or not: a window never shown still stands where it was placed.
-        const QPoint setUp = program_.setUpForm->frameGeometry().topLeft();
+    // Shown or not: a window never shown (made here if need be) stands where it was placed.
+    TSetUpForm* setUpForm = WindowPositionsKnown() ? program_.SetUpForm() : nullptr;
+    if (setUpForm) {
+        const QPoint setUp = setUpForm->frameGeometry().topLeft();
         s.VPOS001 = setUp.y();
         s.HPOS001 = setUp.x();
     }

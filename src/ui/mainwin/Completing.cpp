@@ -84,7 +84,7 @@ void TMainForm::DelSpeedButtonClick()
 
 void TMainForm::InpeiSpeedButtonClick()
 {
-    THideSchForm* form = program_.hideSchForm;
+    THideSchForm* form = program_.HideSchForm();
     if (!form) return;
     form->SetLines(HiddenLines(program_.state.schedule));
     if (!form->Lines().empty()) program_.showModal(*form);

@@ -24,6 +24,7 @@
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartupTrace.h"
 #include "ui/shell/UndoControls.h"
 
 namespace quendaris {
@@ -69,6 +70,7 @@ TMainForm::TMainForm(Program& program) : QWidget(nullptr), program_(program)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     BuildLayout();
+    StartupMark("main window controls");
     FormCreate();
     ShowServerStatus();  // the settings are read by now
 }
@@ -310,6 +312,7 @@ void TMainForm::FormCreate()
     state.firstActivation = true;
     state.hiddenBlinkOn = false;
     PrepareStartup();
+    StartupMark("settings");
     ShowTodayHeading();
     FillBuiltInEvents(state);
     PlaceWindow(this, state.settings.VPOS000, state.settings.HPOS000);
@@ -392,14 +395,15 @@ ViewInputs TMainForm::Inputs() const
 void TMainForm::ApplyView(const ViewResult& view, ViewMode building)
 {
     AppState& state = program_.state;
+    // The setup window mirrors the settings only once it is made; until then it has nothing to show them in.
     TSetUpForm* setUp = program_.setUpForm;
     std::vector<std::string> messages;
-    if (building == ViewMode::Today && setUp) {
-        setUp->SetPictureChoosers();
-        if (view.reloadPictureFiles) setUp->LoadPictureFiles(messages);
+    if (building == ViewMode::Today) {
+        if (setUp) setUp->SetPictureChoosers();
+        if (view.reloadPictureFiles) program_.LoadPictureFiles(messages);
     }
     if (building == ViewMode::Week) SetHeading(view.heading, view.headingColour);
-    if (view.picture && setUp) MainImage->setPixmap(setUp->Picture(*view.picture));
+    if (view.picture) MainImage->setPixmap(program_.Picture(*view.picture));
     rows_ = view.rows;
     model_->Reset();
     if (view.mode) {
@@ -469,12 +473,12 @@ void TMainForm::MainImageClick()
 
 void TMainForm::RegSpeedButtonClick()
 {
-    if (program_.setUpForm) program_.setUpForm->ShowPage(0);
+    if (TSetUpForm* setUp = program_.SetUpForm()) setUp->ShowPage(0);
 }
 
 void TMainForm::SpeedButton1Click()
 {
-    if (program_.setUpForm) program_.setUpForm->ShowPage(1);
+    if (TSetUpForm* setUp = program_.SetUpForm()) setUp->ShowPage(1);
 }
 
 void TMainForm::OkButtonClick() { close(); }
@@ -486,15 +490,24 @@ void TMainForm::FormActivate()
     AppState& state = program_.state;
     if (state.firstActivation) {
         ApplyView(BuildTodayList(Inputs()), ViewMode::Today);
+        StartupMark("first view");
         program_.NotifyDay();  // before the greeting, which waits for the user
-        if (program_.msgForm) program_.msgForm->ShowStartupGreeting();
+        // The greeting window is made only when there is a greeting to show.
+        if (state.settings.DSPMESG)
+            if (TMsgForm* msg = program_.MsgForm()) msg->ShowStartupGreeting();
         state.firstActivation = false;
+        StartupMark("started");
     }
     if (state.settings.STARTWK) WeekButtonClick();
 }
 
 bool TMainForm::event(QEvent* e)
 {
+    if (e->type() == QEvent::Paint) {
+        static bool painted = false;
+        if (!painted) StartupMark("first paint");
+        painted = true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         // Coming back from another program is no activation of ours, nor is the
         // focus returning from one of our own message boxes.

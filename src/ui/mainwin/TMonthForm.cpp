@@ -214,8 +214,8 @@ void TMonthForm::ShowDay()
 
 void TMonthForm::OpenDay(year_month_day day)
 {
-    if (!HasOneOffEntry(ListingOf(day)) || !program_.setUpForm) return;
-    program_.setUpForm->ShowEntriesOn(day);
+    if (!HasOneOffEntry(ListingOf(day))) return;
+    if (TSetUpForm* setUp = program_.SetUpForm()) setUp->ShowEntriesOn(day);
 }
 
 }  // namespace quendaris

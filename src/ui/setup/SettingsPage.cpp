@@ -236,7 +236,7 @@ void TSetUpForm::FontButtonClick()
     if (program_.mainForm) ApplyListFont(program_.mainForm->MainListBox, s);
 }
 
-void TSetUpForm::PrinterButtonClick() { program_.printerForm->Open(); }
+void TSetUpForm::PrinterButtonClick() { program_.PrinterForm()->Open(); }
 
 namespace {
 
@@ -302,11 +302,11 @@ void TSetUpForm::HisButtonClick()
     }
 }
 
-void TSetUpForm::HisButtonMouseDown() { program_.editForm->exec(); }
+void TSetUpForm::HisButtonMouseDown() { program_.EditForm()->exec(); }
 
 void TSetUpForm::RestoreButtonClick() { program_.RestoreForm().Open(); }
 
-void TSetUpForm::BirthButtonClick() { program_.birthDayForm->exec(); }
+void TSetUpForm::BirthButtonClick() { program_.BirthDayForm()->exec(); }
 
 void TSetUpForm::AboutSpeedButtonClick() { program_.dialogs.Inform(Sj(kAboutText)); }
 

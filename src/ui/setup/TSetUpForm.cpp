@@ -49,7 +49,6 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientSize);
-    for (int i = 0; i < 6; ++i) images_[size_t(i)] = BuiltInPicture(i);
 
     auto* layout = new QVBoxLayout(this);
     // The page control reaches the window's sides: its two tabs need all of its 556 pixels.
@@ -69,6 +68,11 @@ TSetUpForm::TSetUpForm(Program& program) : QWidget(nullptr), program_(program)
     GrowToContents(this);
     FormCreate();
     ShowListForm();
+    // Made after the first view: the settings page shows what that view mirrored.
+    if (!program_.state.firstActivation) {
+        SetPictureChoosers();
+        MirrorSettings();
+    }
 }
 
 TSetUpForm::~TSetUpForm() { delete registrationHook_; }
@@ -93,18 +97,19 @@ void TSetUpForm::SetKeyboardOrder()
     CloseWithEscape(this);
 }
 
+QPixmap TSetUpForm::Picture(int index) const { return program_.Picture(index); }
+
 void TSetUpForm::ShowPictures()
 {
-    for (size_t i = 0; i < 6; ++i) Images[i]->setPixmap(images_[i]);
+    for (size_t i = 0; i < 6; ++i) Images[i]->setPixmap(program_.Picture(int(i)));
 }
 
 void TSetUpForm::FormCreate()
 {
     const Settings& s = program_.state.settings;
     PlaceWindow(this, s.VPOS001, s.HPOS001);
-    // The store is read once, here; a file that cannot be read leaves it empty and says why.
-    if (auto error = LoadSchedule(program_.state))
-        program_.dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
+    // The program has read the store by now, unless this window came first.
+    program_.ReadSchedule();
     ScheduleReset();
 }
 
@@ -170,22 +175,6 @@ void TSetUpForm::ShowPage(int page)
     show();
     raise();
     activateWindow();
-}
-
-void TSetUpForm::LoadPictureFiles(std::vector<std::string>& messages)
-{
-    for (int i = 0; i < 6; ++i) {
-        const QString path = QString::fromStdString(program_.state.paths.folder) + QChar(QLatin1Char('A' + i)) + QStringLiteral(".bmp");
-        if (!QFileInfo::exists(path)) continue;
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            messages.push_back(Sj(std::string(1, char('A' + i)) + ".bmp は画像として読み込めないため、内蔵の絵を使います"));
-            continue;
-        }
-        images_[size_t(i)] = QPixmap::fromImage(image);
-    }
-    ShowPictures();
 }
 
 void TSetUpForm::SetPictureChoosers()

@@ -47,11 +47,10 @@ public:
     // Shows the window without blocking, on the first (0) or second (1) page.
     void ShowPage(int page);
 
-    // The picture of rank 0..5 (Image1..Image6).
-    QPixmap Picture(int index) const { return images_.at(size_t(index)); }
-    // Replaces pictures by A.bmp..F.bmp from the program's folder where they
-    // exist; a file that is no readable picture is skipped with a message.
-    void LoadPictureFiles(std::vector<std::string>& messages);
+    // The picture of rank 0..5 (Image1..Image6), kept by the program.
+    QPixmap Picture(int index) const;
+    // Shows the program's six pictures (after A.bmp..F.bmp were read).
+    void ShowPictures();
 
     // Today's view sets the controls of the settings page from the settings.
     void SetPictureChoosers();
@@ -225,7 +224,6 @@ private:
     void BuildServerControls(QVBoxLayout* column);
     void UseCalendarFolder(const QString& folder);
     void SetKeyboardOrder();
-    void ShowPictures();
     void ConnectRegistrationPage();
     void ShowEditor();  // shows the editor's state in the first page's controls
     QWidget* FocusTarget(Focus focus) const;
@@ -241,7 +239,6 @@ private:
 
     Program& program_;
     EntryListModel* model_ = nullptr;
-    std::array<QPixmap, 6> images_;
     EntryEditor editor_;
     bool showingEditor_ = false;  // the controls are being set from the editor, not by the user
     bool listMouseDown_ = false;

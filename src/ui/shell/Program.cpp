@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <QIcon>
 #include <QDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QFileSystemWatcher>
 #include <QTimer>
 
@@ -33,6 +36,7 @@
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartupTrace.h"
 
 // The pictures are compiled into the window library, which a static link
 // does not register by itself.
@@ -77,17 +81,69 @@ void Program::CreateForms()
 {
     // Before any window exists, so every one is read with it.
     InstallAccessibility();
+    formsOnDemand_ = true;
     mainForm = new TMainForm(*this);
-    setUpForm = new TSetUpForm(*this);
-    msgForm = new TMsgForm(*this);
-    listForm = new TListForm(*this);
-    birthDayForm = new TBirthDayForm(*this);
-    editForm = new TEditForm(*this);
-    printerForm = new TPrinterForm(*this);
-    hideSchForm = new THideSchForm(*this);
+    StartupMark("main window");
+    ReadSchedule();
+    StartupMark("data file");
     // What others changed in the calendar folder comes in before the first view.
     SyncCalendar(false);
+    StartupMark("calendar folder");
     WatchDataFile();
+    StartupMark("file watch");
+}
+
+void Program::ReadSchedule()
+{
+    if (scheduleRead_) return;
+    scheduleRead_ = true;
+    if (auto error = scheduleAhead_.valid() ? LoadSchedule(state, scheduleAhead_.get()) : LoadSchedule(state))
+        dialogs.Error("予定ファイル Quendari.dat を読み込めませんでした。読み込めるようになるまで、予定の変更は保存されません。\n" + *error);
+    // A store replaced as a whole has no steps to take back.
+    if (mainForm) mainForm->UpdateUndoControls();
+}
+
+void Program::ReadScheduleAhead(const std::string& dataPath)
+{
+    if (!scheduleRead_ && !scheduleAhead_.valid()) scheduleAhead_ = std::async(std::launch::async, ReadScheduleFile, dataPath);
+}
+
+template <class Form>
+Form* Program::OnDemand(Form*& form)
+{
+    if (!form && formsOnDemand_) form = new Form(*this);
+    return form;
+}
+
+TSetUpForm* Program::SetUpForm() { return OnDemand(setUpForm); }
+TMsgForm* Program::MsgForm() { return OnDemand(msgForm); }
+TListForm* Program::ListForm() { return OnDemand(listForm); }
+TBirthDayForm* Program::BirthDayForm() { return OnDemand(birthDayForm); }
+TEditForm* Program::EditForm() { return OnDemand(editForm); }
+TPrinterForm* Program::PrinterForm() { return OnDemand(printerForm); }
+THideSchForm* Program::HideSchForm() { return OnDemand(hideSchForm); }
+
+const QPixmap& Program::Picture(int index)
+{
+    auto& picture = pictures_.at(size_t(index));
+    if (!picture) picture = std::make_unique<QPixmap>(BuiltInPicture(index));
+    return *picture;
+}
+
+void Program::LoadPictureFiles(std::vector<std::string>& messages)
+{
+    for (int i = 0; i < 6; ++i) {
+        const QString path = QString::fromStdString(state.paths.folder) + QChar(QLatin1Char('A' + i)) + QStringLiteral(".bmp");
+        if (!QFileInfo::exists(path)) continue;
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            messages.push_back(Sj(std::string(1, char('A' + i)) + ".bmp は画像として読み込めないため、内蔵の絵を使います"));
+            continue;
+        }
+        pictures_[size_t(i)] = std::make_unique<QPixmap>(QPixmap::fromImage(image));
+    }
+    if (setUpForm) setUpForm->ShowPictures();
 }
 
 TRestoreForm& Program::RestoreForm()
@@ -202,6 +258,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setWindowIcon(QIcon(QStringLiteral(":/desktop/quendaris32.svg")));
     app.setDesktopFileName(QStringLiteral("quendaris32"));
     app.setQuitOnLastWindowClosed(false);
+    StartupMark("application");
 
     InstallJapaneseTexts();
     QtDialogs dialogs;
@@ -213,6 +270,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
         return 1;
     }
     InstallFontSubstitutions();
+    StartupMark("texts and fonts");
 
     std::string folder = options.folder;
     if (folder.empty()) {
@@ -246,13 +304,19 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     }
     // Only one instance runs now, so no save is in flight: leftovers are from a killed run.
     RemoveStaleFiles(paths);
+    StartupMark("single instance");
 
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);
+    // The second core reads a large file while the first builds the main window.
+    program.ReadScheduleAhead(paths.data);
     program.CreateForms();
     program.mainForm->Start();
+    StartupMark("show");
     program.StartDayWatch(QDBusConnection::systemBus());
+    StartupMark("day watch");
     program.ScheduleServerSync();
+    StartupMark("server sync");
     return app.exec();
 }
 

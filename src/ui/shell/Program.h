@@ -1,10 +1,13 @@
 #pragma once
 // The running program: the shared state, the injected services and the eight
 // windows, created in their fixed order.
+#include <array>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/common/Dialogs.h"
 #include "core/shell/AppState.h"
@@ -12,6 +15,7 @@
 #include "core/shell/ServerSync.h"
 
 class QDialog;
+class QPixmap;
 class QDBusConnection;
 class QFileSystemWatcher;
 class QTimer;
@@ -45,8 +49,35 @@ public:
     Program(Dialogs& dialogs, const Clock& clock, std::string folderWithSlash);
     ~Program();
 
-    // Creates the windows in order; each creation runs its creation handler.
+    // Creates the main window and reads the data file; the other windows are
+    // made when first needed (the accessors below), so the start shows the
+    // main window without building what it does not show.
     void CreateForms();
+    // Reads the data file into the store, once; a file that cannot be read
+    // leaves it empty and says why. With a read under way (ReadScheduleAhead)
+    // its result is waited for and taken.
+    void ReadSchedule();
+    // Starts reading the data file on a thread of its own, while the main
+    // window is built; ReadSchedule takes the result.
+    void ReadScheduleAhead(const std::string& dataPath);
+
+    // The windows other than the main one. After CreateForms each is made at
+    // its first use; otherwise (windows a test or bench made itself) they are
+    // what was put in the fields below, perhaps nothing.
+    TSetUpForm* SetUpForm();
+    TMsgForm* MsgForm();
+    TListForm* ListForm();
+    TBirthDayForm* BirthDayForm();
+    TEditForm* EditForm();
+    TPrinterForm* PrinterForm();
+    THideSchForm* HideSchForm();
+
+    // The six pictures (rank 0..5), the built-in ones drawn when first shown,
+    // or A.bmp..F.bmp once LoadPictureFiles found them.
+    const QPixmap& Picture(int index);
+    // Replaces pictures by A.bmp..F.bmp from the program's folder where they
+    // exist; a file that is no readable picture is skipped with a message.
+    void LoadPictureFiles(std::vector<std::string>& messages);
 
     // Takes back (undo) or makes again the last change of the store, from
     // either window, and shows the result in both.
@@ -139,6 +170,12 @@ public:
 
 private:
     void WatchPaths();
+    template <class Form> Form* OnDemand(Form*& form);
+
+    bool formsOnDemand_ = false;
+    bool scheduleRead_ = false;
+    std::future<ScheduleRead> scheduleAhead_;
+    std::array<std::unique_ptr<QPixmap>, 6> pictures_;
 
     std::unique_ptr<DesktopNotifier> notifier_;
     std::unique_ptr<QFileSystemWatcher> watcher_;

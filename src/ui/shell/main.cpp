@@ -6,6 +6,7 @@
 
 #include "Version.h"
 #include "ui/shell/Program.h"
+#include "ui/shell/StartupTrace.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ bool Set(const char* name)
 
 int main(int argc, char** argv)
 {
+    quendaris::StartupMark("main");
     // The only arguments: what any installed program answers. Others are ignored, as always.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
