@@ -108,6 +108,7 @@ int RunSyncSetup(CliContext& ctx)
 {
     ArgReader reader(ctx.args);
     const auto user = reader.Value("--user");
+    const bool list = reader.Flag("--list");
     auto positional = reader.Positional();
     if (!positional) return UsageError(reader.error());
     if (auto rc = ExpectCount(*positional, 1, 1, "sync-setup needs the calendar's URL")) return *rc;
@@ -116,6 +117,15 @@ int RunSyncSetup(CliContext& ctx)
     std::string password{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
     if (password.empty()) return Fail("sync-setup reads the password from standard input, and none was given");
+    if (list) {
+        // Only asks the server: nothing of the data folder is read or written.
+        const ServerCalendars found = ListServerCalendars((*positional)[0], *user, password, Tools());
+        if (!found.outcome.ok) return FailLines(found.outcome.message, found.outcome.cannotRun ? 2 : 1);
+        std::string out;
+        for (const ServerCalendar& c : found.calendars) out += c.url + "\t" + EscapeControlBytes(c.name) + "\n";
+        WriteOut(out);
+        return 0;
+    }
     if (auto rc = OpenForWriting(ctx)) return *rc;
     if (ctx.state.settingsReadError) return Fail("the settings file cannot be read: " + *ctx.state.settingsReadError);
     const ServerOutcome setup = SetUpServer(ctx.state, (*positional)[0], *user, password, Tools());
@@ -174,11 +184,13 @@ const RegisterCommand kSync{{"sync", 95,
                              &RunSync}};
 
 const RegisterCommand kSyncSetup{{"sync-setup", 95,
-                                  "  sync-setup URL --user NAME\n"
+                                  "  sync-setup URL --user NAME [--list]\n"
                                   "                    keeps the calendar folder in step with a CalDAV calendar (URL; made\n"
                                   "                    when missing) through vdirsyncer: the password, read from standard\n"
                                   "                    input, goes into the secret store, or a file only the user can read\n"
-                                  "                    where none runs; sync then runs vdirsyncer between two passes\n",
+                                  "                    where none runs; sync then runs vdirsyncer between two passes.\n"
+                                  "                    --list: prints the user's calendars on that server (address, a tab,\n"
+                                  "                    the name) and sets nothing up\n",
                                   &RunSyncSetup}};
 
 // Run by vdirsyncer on a conflict, not by hand: CALDIR, the folder's version, the server's.
