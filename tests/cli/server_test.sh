@@ -94,6 +94,27 @@ sync_in "$B"
 diff <("$CLI" --dir "$A" list | cut -f2 | sort) <("$CLI" --dir "$B" list | cut -f2 | sort) >"$WORK/d" && ok ||
     not_ok "the second computer has the same entries" "$(cat "$WORK/d")"
 
+# --- the server's calendars listed; the one chosen is the one synced -------------------------
+
+[ "$(curl -s -o /dev/null -w '%{http_code}' -u alice:secret -X MKCALENDAR -H 'Content-Type: application/xml' --data-binary \
+    '<C:mkcalendar xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop><D:displayname>仕事 &amp; 家</D:displayname></D:prop></D:set></C:mkcalendar>' \
+    "$BASE/alice/work/")" = 201 ] && ok || not_ok "a second calendar on the server"
+for from in "$CAL" "$BASE/" "$BASE/alice/nothing-here/"; do
+    printf 'secret\n' | "$CLI" sync-setup "$from" --user alice --list >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    [ "$RC" = 0 ] && [ "$(sort "$WORK/out")" = "$(printf '%s\t%s\n' "$CAL" alice/calendar "$BASE/alice/work/" '仕事 & 家' | sort)" ] && ok ||
+        not_ok "both calendars are listed from $from" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+done
+printf 'wrong\n' | "$CLI" sync-setup "$BASE/" --user alice --list >"$WORK/out" 2>"$WORK/err"
+[ $? = 1 ] && grep -q 'ユーザー名かパスワードが違います' "$WORK/err" && ok || not_ok "a wrong password is told by the list"
+W=$WORK/work
+dat "$W" '24/05/10 00 1 仕事の予定'
+ini "$W" CALDIR=cal
+(cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$W" sync-setup "$BASE/alice/work/" --user alice) >/dev/null 2>&1
+sync_in "$W"
+[ "$RC" = 0 ] && grep -l 仕事の予定 "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ! grep -q 仕事の予定 "$COLLECTION"/*.ics &&
+    ok || not_ok "the calendar chosen is the one synced" "rc $RC: $(cat "$WORK/err")"
+
 # --- ten passes with nothing changed change nothing on the server --------------------------
 
 before=$(server_files)
