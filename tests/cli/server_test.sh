@@ -115,6 +115,41 @@ sync_in "$W"
 [ "$RC" = 0 ] && grep -l 仕事の予定 "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ! grep -q 仕事の予定 "$COLLECTION"/*.ics &&
     ok || not_ok "the calendar chosen is the one synced" "rc $RC: $(cat "$WORK/err")"
 
+# --- the user's own vdirsyncer configuration: its pair is run, none of ours is written ---------
+
+P=$WORK/own
+dat "$P" '24/05/11 00 1 自分の設定で'
+ini "$P" CALDIR=cal
+mkdir -p "$P/cal"
+cat >"$WORK/own.conf" <<EOF
+[general]
+status_path = "$WORK/own-status/"
+
+[pair mine]
+a = "mine_here"
+b = "mine_there"
+collections = null
+
+[storage mine_here]
+type = "filesystem"
+path = "$P/cal/"
+fileext = ".ics"
+
+[storage mine_there]
+type = "caldav"
+url = "$BASE/alice/work/"
+username = "alice"
+password = "secret"
+EOF
+(cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/own.conf" --pair theirs) >"$WORK/out" 2>"$WORK/err"
+[ $? = 1 ] && grep -q 'ペア theirs がありません' "$WORK/err" && ok || not_ok "a pair the file does not name is refused" "$(cat "$WORK/err")"
+(cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/own.conf" --pair mine) >"$WORK/out" 2>"$WORK/err"
+grep -q "^SYNCPAIR=mine" "$P/Quendari.ini" && ok || not_ok "the pair is saved" "$(cat "$WORK/err")"
+sync_in "$P"
+[ "$RC" = 0 ] && grep -l 自分の設定で "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && [ ! -e "$P/vdirsyncer/config" ] &&
+    [ -d "$WORK/own-status" ] && "$CLI" --dir "$P" list | grep -q 仕事の予定 && ok ||
+    not_ok "sync runs the user's own pair both ways" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+
 # --- ten passes with nothing changed change nothing on the server --------------------------
 
 before=$(server_files)

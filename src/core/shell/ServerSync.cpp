@@ -154,9 +154,13 @@ void RecordLast(const AppState& state, const ServerOutcome& outcome)
     SafeSave(files.last, TimeText(state) + "\n" + (outcome.ok ? "ok" : "failed") + "\n" + firstLine + "\n");
 }
 
-ServerOutcome RunVdirsyncer(const ServerFiles& files, const SyncTools& tools, const char* command, bool* askedToDiscover = nullptr)
+// `vdirsyncer -c CONFIG COMMAND [PAIR]`: the program's own configuration, or the user's with their pair.
+ServerOutcome RunVdirsyncer(const std::string& config, const std::string& pair, const SyncTools& tools, const char* command,
+                            bool* askedToDiscover = nullptr)
 {
-    const ProcessResult run = RunProcess({tools.vdirsyncer, "-c", files.config, command}, "", tools.limit);
+    std::vector<std::string> argv = {tools.vdirsyncer, "-c", config, command};
+    if (!pair.empty()) argv.insert(argv.end(), {"--", pair});
+    const ProcessResult run = RunProcess(argv, "", tools.limit);
     if (askedToDiscover) *askedToDiscover = !run.Ok() && Contains(run.output, "vdirsyncer discover");
     if (run.notFound) return Failure(Missing(tools.vdirsyncer, "vdirsyncer"), true);
     if (!run.started) return Failure("vdirsyncer を起動できませんでした。\n" + run.startError, true);
@@ -407,7 +411,10 @@ ServerFiles ServerSyncFiles(const AppState& state)
     return f;
 }
 
-bool ServerSyncOn(const AppState& state) { return !state.settings.SYNCURL.empty() && CalendarFolderOn(state); }
+bool ServerSyncOn(const AppState& state)
+{
+    return (!state.settings.SYNCURL.empty() || !state.settings.SYNCPAIR.empty()) && CalendarFolderOn(state);
+}
 
 std::string VdirsyncerConfig(const AppState& state, const SyncTools& tools, bool passwordInFile)
 {
@@ -607,15 +614,49 @@ ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::st
     }
     state.settings.SYNCURL = url;
     state.settings.SYNCUSR = user;
+    state.settings.SYNCCONF.clear();
+    state.settings.SYNCPAIR.clear();
     if (auto error = MakeCalendar(url, user, password, tools, newName)) return Failure(*error);
     // vdirsyncer asks before making a folder it does not find: the folder is made here.
     const std::string folder = AbsoluteFolder(state);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return Failure("予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno), true);
     if (auto error = WriteConfig(state, tools, files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
-    ServerOutcome out = RunVdirsyncer(files, tools, "discover");
+    ServerOutcome out = RunVdirsyncer(files.config, {}, tools, "discover");
     if (!out.ok) return out;
     out.message = "サーバーの予定表 " + url + " と同期する設定をしました。\n" + where;
+    return out;
+}
+
+ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::string& pair)
+{
+    if (!CalendarFolderOn(state)) return Failure("予定表フォルダーが設定されていません。先に予定表フォルダーを選んでください。");
+    if (pair.empty() || pair.find_first_of("[]\r\n") != std::string::npos)
+        return Failure("vdirsyncer の設定のペアの名前を入れてください。");
+    std::string text;
+    const FileReadResult read = ReadRegularFile(config, [&](std::string_view chunk) { text.append(chunk); });
+    if (read.error) return Failure("vdirsyncer の設定ファイルを読めませんでした。\n" + *read.error);
+    if (!read.exists) return Failure("vdirsyncer の設定ファイルが見つかりませんでした。\n" + config);
+    // "[pair NAME]" on a line of its own, as vdirsyncer reads its sections.
+    bool found = false;
+    size_t at = 0;
+    while (!found && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+        found = line == "[pair " + pair + "]";
+    }
+    if (!found) return Failure("vdirsyncer の設定ファイルにペア " + pair + " がありません。\n" + config);
+    Settings& s = state.settings;
+    s.SYNCCONF = config;
+    s.SYNCPAIR = pair;
+    s.SYNCURL.clear();
+    s.SYNCUSR.clear();
+    ServerOutcome out;
+    out.ok = true;
+    out.message = "vdirsyncer の設定 " + config + " のペア " + pair + " で同期します。";
     return out;
 }
 
@@ -627,16 +668,20 @@ ServerOutcome RunServerSync(const AppState& state, const SyncTools& tools)
     RunLock lock(files.lock);
     if (!lock.Held()) return Failure("サーバーとの同期が実行中です。");
     ServerOutcome out;
-    if (auto error = WriteConfig(state, tools, files)) {
+    const Settings& s = state.settings;
+    // The user's own pair runs with their configuration, which is never written here.
+    const bool own = !s.SYNCPAIR.empty();
+    const std::string config = own ? s.SYNCCONF : files.config;
+    if (auto error = own ? std::nullopt : WriteConfig(state, tools, files)) {
         out = Failure("同期の設定を保存できませんでした。\n" + *error, true);
     } else {
         // vdirsyncer asks for a discover after any change of the configuration
         // (the address, the password): then it runs, asking nothing with one calendar.
         bool discover = false;
-        out = RunVdirsyncer(files, tools, "sync", &discover);
+        out = RunVdirsyncer(config, s.SYNCPAIR, tools, "sync", &discover);
         if (discover) {
-            out = RunVdirsyncer(files, tools, "discover");
-            if (out.ok) out = RunVdirsyncer(files, tools, "sync");
+            out = RunVdirsyncer(config, s.SYNCPAIR, tools, "discover");
+            if (out.ok) out = RunVdirsyncer(config, s.SYNCPAIR, tools, "sync");
         }
         if (out.ok) out.message = "サーバーと同期しました。";
     }

@@ -26,7 +26,7 @@ struct ServerFiles {
 };
 ServerFiles ServerSyncFiles(const AppState& state);
 
-// A server is set (SYNCURL) and the calendar folder is on.
+// A server (SYNCURL) or the user's own pair (SYNCPAIR) is set and the calendar folder is on.
 bool ServerSyncOn(const AppState& state);
 
 // The programs run; tests put their own here.
@@ -85,6 +85,12 @@ std::string NewCalendarUrl(const std::string& home, const std::string& name, con
 // state.settings.SYNCURL and SYNCUSR; saving them is the caller's.
 ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::string& user,
                           const std::string& password, const SyncTools& tools, const std::string& newName = {});
+
+// The user's own vdirsyncer configuration instead of the program's: its
+// pair `pair` is run (`vdirsyncer -c CONFIG sync PAIR`) and the program
+// writes no configuration. The file must be there and name the pair. Sets
+// SYNCCONF and SYNCPAIR and clears the server's keys; saving is the caller's.
+ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::string& pair);
 
 // One vdirsyncer run (discover, then sync) for the configured server; the
 // calendar folder's own passes before and after it are the caller's. Records
