@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/ServerDialog.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/DayWatch.h"
 #include "ui/shell/QtText.h"
 
 using namespace quendaris;
@@ -204,6 +206,46 @@ private slots:
         t.program.setUpForm->ServerButtonClick();
         QVERIFY(t.program.state.settings.SYNCPAIR.empty() && !ServerSyncOn(t.program.state));
         QVERIFY(t.dialogs.errors.empty());
+    }
+
+    void aWakeFromSleepSyncsAtOnceEvenOnTheSameDay()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteLines("Quendari.ini", {"[INIT]", "CALDIR=cal", "SYNCURL=http://127.0.0.1:1/alice/calendar/", "SYNCUSR=alice"});
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        t.program.serverTools = StandIns(folder);
+        t.program.StartDayWatch(QDBusConnection(QStringLiteral("no-bus")));
+        t.program.ScheduleServerSync();
+        const auto runs = [&] { return Log(folder).count(QStringLiteral("fake-vdirsyncer ")); };
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 1);
+        DayWatch& watch = *t.program.dayWatch;
+
+        // A minute as the machine ran it: nothing.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 9, 1));
+        watch.Tick();
+        QVERIFY(!t.program.ServerRunning());
+        // Four hours on the wall clock in one minute's check: the machine slept.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 13, 2));
+        watch.Tick();
+        QVERIFY(t.program.ServerRunning());
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 2);
+        // logind's word of a wake, and the next minute's check does not count it again.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 18, 0));
+        QVERIFY(QMetaObject::invokeMethod(&watch, "PrepareForSleep", Q_ARG(bool, false)));
+        QVERIFY(t.program.ServerRunning());
+        QTRY_VERIFY(!t.program.ServerRunning());
+        watch.Tick();
+        QVERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 3);
+        // A wake on a new day syncs once, with the day's move.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 9, 7, 0));
+        watch.Tick();
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(t.program.state.today.text, std::string("2024/05/09"));
+        QCOMPARE(runs(), 4);
     }
 
     void syncNowRunsWithoutTheWindowWaitingAndTellsAFailure()

@@ -96,7 +96,8 @@ public:
     // settings page's line and the main window's status tell it.
     void SyncServer(bool byHand = false);
     // Runs SyncServer at start-up, a few seconds after a change in the
-    // calendar folder, every 15 minutes and on a new day.
+    // calendar folder, every 15 minutes, on a new day and after a wake from
+    // sleep (told by the day watch, when it was started before).
     void ScheduleServerSync();
     void ServerChangeSeen();
     // The line telling the last run (or the one under way), for both windows.

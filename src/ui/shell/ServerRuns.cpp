@@ -12,6 +12,7 @@
 #include "core/shell/CalendarPass.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/DayWatch.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -91,6 +92,8 @@ void Program::ScheduleServerSync()
     serverInterval_ = std::make_unique<QTimer>();
     QObject::connect(serverInterval_.get(), &QTimer::timeout, [this] { SyncServer(); });
     serverInterval_->start(kServerIntervalMs);
+    // After a wake the server's changes of the night come in at once, not at the next quarter hour.
+    if (dayWatch) dayWatch->woke = [this] { SyncServer(); };
     SyncServer();
 }
 
