@@ -235,6 +235,35 @@ sync_in "$B"
     "$CLI" --dir "$B" list | grep -q サーバーが止まっている間に && [ "$(server_count)" = "$(ls "$A"/cal/*.ics | wc -l)" ] && ok ||
     not_ok "after the server is back both folders agree, nothing doubled" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
 
+# --- the server killed in the middle of uploading: nothing lost or doubled on either side ---------
+
+K=$WORK/many
+mapfile -t lines < <(for i in $(seq 101 250); do printf '24/07/%02d 00 1 予定%d\n' $((i % 28 + 1)) "$i"; done)
+dat "$K" "${lines[@]}"
+ini "$K" CALDIR=cal
+(cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$K" sync-setup "$BASE/alice/many/" --user alice) >/dev/null 2>&1
+MANY=$STORE/collection-root/alice/many
+(cd "$WORK" && exec "$CLI" --dir "$K" --date 2024-05-08 sync) >"$WORK/out" 2>"$WORK/err" &
+SYNC=$!
+# Killed as soon as the first event is stored, so the pass cannot have finished.
+for _ in $(seq 1500); do
+    [ -n "$(find "$MANY" -maxdepth 1 -name '*.ics' -print -quit 2>/dev/null)" ] && break
+    sleep 0.01
+done
+kill -9 $RADICALE
+wait $RADICALE 2>/dev/null
+wait $SYNC
+RC=$?
+stored=$(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l)
+[ "$RC" = 1 ] && [ "$stored" -gt 0 ] && [ "$stored" -lt 150 ] && ok ||
+    not_ok "the server was killed in the middle of the pass, and that was told" "rc $RC, $stored stored: $(cat "$WORK/err")"
+start_radicale
+sync_in "$K"
+[ "$RC" = 0 ] && [ "$(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l)" = 150 ] && [ "$(ls "$K"/cal/*.ics | wc -l)" = 150 ] &&
+    [ "$("$CLI" --dir "$K" list | wc -l)" = 150 ] &&
+    [ "$(grep -h '^UID:' "$MANY"/*.ics | sort -u | wc -l)" = 150 ] && ok ||
+    not_ok "after the restart every event is on both sides once" "rc $RC: $(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l) on the server: $(cat "$WORK/err")"
+
 # --- failures are told, never reported as done -----------------------------------------------
 
 printf 'wrong\n' >"$A/vdirsyncer/password"
