@@ -89,8 +89,10 @@ private slots:
             dialog.UrlEdit->setText(QStringLiteral("http://127.0.0.1:1/"));
             dialog.UserEdit->setText(QStringLiteral("alice"));
             dialog.PasswordEdit->setText(QStringLiteral("pa ss\"word"));
-            QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+            // Enter in the password runs the connection test.
+            QTest::keyClick(dialog.PasswordEdit, Qt::Key_Return);
             QVERIFY(dialog.Busy());
+            QVERIFY(dialog.isVisible());
             QVERIFY(!dialog.TestButton->isEnabled());
             QTRY_VERIFY(!dialog.Busy());
             // The server's calendars and a row for a new one, the list focused for the keys.
@@ -107,6 +109,7 @@ private slots:
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
             QVERIFY(dialog.Busy());
+            QVERIFY(dialog.isVisible());  // Enter did not go on to close the dialog
             QTRY_VERIFY(!dialog.Busy());
             result = dialog.ResultLabel->text();
             QVERIFY(dialog.OnCheckBox->isChecked());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/ServerDialog.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/Keyboard.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -43,6 +45,24 @@ std::shared_ptr<AppState> Snapshot(Program& program)
 }
 
 QString Trimmed(const QLineEdit* edit) { return edit->text().trimmed(); }
+
+// Enter in the list of calendars sets up the one chosen. A list lets Enter
+// go on to its dialog, whose default button would close it mid-way.
+class EnterInList : public QObject {
+public:
+    EnterInList(QObject* parent, std::function<void()> enter) : QObject(parent), enter_(std::move(enter)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        enter_();
+        return true;
+    }
+
+private:
+    std::function<void()> enter_;
+};
 
 }  // namespace
 
@@ -94,32 +114,36 @@ ServerDialog::ServerDialog(Program& program, QWidget* parent) : QDialog(parent),
     else
         ShowResult("先に「予定表フォルダーと同期する」で予定表フォルダーを選んでください。");
 
+    // One form, so both groups' fields line up; buttons at their own width under the fields.
     auto* form = new QFormLayout;
-    const auto row = [&](QFormLayout* to, const char* label, QWidget* field) {
+    const auto row = [&](const char* label, QWidget* field) {
         auto* l = new QLabel(Qu(label), this);
         l->setBuddy(field);
-        to->addRow(l, field);
+        form->addRow(l, field);
     };
-    row(form, "アドレス(&A)", UrlEdit);
-    row(form, "ユーザー名(&U)", UserEdit);
-    row(form, "パスワード(&P)", PasswordEdit);
-    form->addRow(nullptr, TestButton);
-    row(form, "予定表(&L)", CalendarList);
-    row(form, "新しい予定表の名前(&N)", NewNameEdit);
-    form->addRow(nullptr, SetUpButton);
-    auto* pairForm = new QFormLayout;
-    row(pairForm, "設定ファイル(&F)", ConfigEdit);
-    row(pairForm, "ペアの名前(&R)", PairEdit);
-    pairForm->addRow(nullptr, PairButton);
+    const auto button = [&](QPushButton* b) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(b);
+        line->addStretch(1);
+        form->addRow(nullptr, line);
+    };
+    form->addRow(OnCheckBox);
+    row("アドレス(&A)", UrlEdit);
+    row("ユーザー名(&U)", UserEdit);
+    row("パスワード(&P)", PasswordEdit);
+    button(TestButton);
+    row("予定表(&L)", CalendarList);
+    row("新しい予定表の名前(&N)", NewNameEdit);
+    button(SetUpButton);
+    form->addRow(PairCheckBox);
+    row("設定ファイル(&F)", ConfigEdit);
+    row("ペアの名前(&R)", PairEdit);
+    button(PairButton);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     close->button(QDialogButtonBox::Close)->setText(Qu("閉じる(&C)"));
     auto* column = new QVBoxLayout(this);
-    column->addWidget(OnCheckBox);
     column->addLayout(form);
-    column->addWidget(PairCheckBox);
-    column->addLayout(pairForm);
     column->addWidget(ResultLabel);
-    column->addStretch(1);
     column->addWidget(close);
     setMinimumWidth(480);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -129,11 +153,22 @@ ServerDialog::ServerDialog(Program& program, QWidget* parent) : QDialog(parent),
     connect(OnCheckBox, &QCheckBox::clicked, this, &ServerDialog::OnCheckBoxClick);
     connect(PairCheckBox, &QCheckBox::clicked, this, &ServerDialog::PairCheckBoxClick);
     connect(CalendarList, &QListWidget::currentRowChanged, this, [this] { EnableFields(); });
-    // Enter in the list sets up the calendar chosen, as the button does.
-    connect(CalendarList, &QListWidget::itemActivated, this, [this] {
+    // Enter runs the step of the field it is typed in, never "閉じる": no button is the default.
+    close->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    PressFocusedButtonWithEnter(this);
+    ChooseLineWithFirstKey(CalendarList);
+    CalendarList->installEventFilter(new EnterInList(CalendarList, [this] {
+        if (SetUpButton->isEnabled()) SetUpButtonClick();
+    }));
+    connect(CalendarList, &QListWidget::itemDoubleClicked, this, [this] {
         if (SetUpButton->isEnabled()) SetUpButtonClick();
     });
+    for (QLineEdit* edit : {UrlEdit, UserEdit, PasswordEdit})
+        connect(edit, &QLineEdit::returnPressed, this, &ServerDialog::TestButtonClick);
+    connect(NewNameEdit, &QLineEdit::returnPressed, this, &ServerDialog::SetUpButtonClick);
+    for (QLineEdit* edit : {ConfigEdit, PairEdit}) connect(edit, &QLineEdit::returnPressed, this, &ServerDialog::PairButtonClick);
     EnableFields();
+    (PairCheckBox->isChecked() ? ConfigEdit : UrlEdit)->setFocus();
 }
 
 ServerDialog::~ServerDialog() { *alive_ = false; }
@@ -352,8 +387,8 @@ void TSetUpForm::ShowServerStatus()
     ServerStatusLabel->setVisible(on);
     SyncNowButton->setVisible(on);
     SyncNowButton->setEnabled(!program_.ServerRunning());
-    // A long failure stays whole in the tip and the name read out.
-    ServerStatusLabel->setText(ServerStatusLabel->fontMetrics().elidedText(line, Qt::ElideRight, 260));
+    // A few words on the page; the whole line, a long failure too, in the tip and read out.
+    ServerStatusLabel->setText(program_.ServerStatusBrief());
     ServerStatusLabel->setToolTip(line);
     ServerStatusLabel->setAccessibleDescription(line);
 }

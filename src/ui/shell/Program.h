@@ -102,6 +102,8 @@ public:
     void ServerChangeSeen();
     // The line telling the last run (or the one under way), for both windows.
     QString ServerStatusText() const;
+    // The same in a few words ("⇅ 同期済み 09:00"), for a line with little room.
+    QString ServerStatusBrief() const;
     bool ServerRunning() const { return serverRunning_; }
     // The programs the set-up and the runs use; tests put stand-ins here
     // (a secret store of their own, a vdirsyncer that records).

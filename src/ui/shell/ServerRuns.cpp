@@ -111,4 +111,13 @@ QString Program::ServerStatusText() const
     return Qu("前回のサーバー同期 ") + QString::fromStdString(last->when) + Qu("：") + QString::fromStdString(last->message);
 }
 
+QString Program::ServerStatusBrief() const
+{
+    if (serverRunning_) return Qu("⇅ 同期中...");
+    const auto last = ReadLastServerSync(state);
+    if (!last) return Qu("⇅ 未同期");
+    if (!last->ok) return Qu("⚠ 同期できません");
+    return Qu("⇅ 同期済み ") + QString::fromStdString(last->when.substr(last->when.size() > 5 ? last->when.size() - 5 : 0));
+}
+
 }  // namespace quendaris
