@@ -109,6 +109,11 @@ ServerDialog::ServerDialog(Program& program, QWidget* parent) : QDialog(parent),
     ResultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ResultLabel->setFocusPolicy(Qt::TabFocus);
     ResultLabel->setAccessibleName(Qu("接続テストの結果"));
+    // Room for a result of a few lines from the start: a wrapped label's
+    // height is not in the dialog's least size, and a longer result would
+    // squeeze the list over the fields below it.
+    ResultLabel->setMinimumHeight(ResultLabel->fontMetrics().lineSpacing() * 5);
+    ResultLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!program_.state.settings.CALDIR.empty())
         ShowResult("サーバーのアドレス、ユーザー名、パスワードを入れて「接続テスト」を押すと、予定表の一覧が出ます。");
     else
@@ -375,7 +380,8 @@ void TSetUpForm::BuildServerControls(QVBoxLayout* column)
     row->addWidget(ServerStatusLabel, 1);
     row->addWidget(SyncNowButton);
     column->addLayout(row);
-    connect(ServerButton, &QPushButton::clicked, this, &TSetUpForm::ServerButtonClick);
+    // The keyboard comes back to the button when the dialog closes, as with the page's other dialogs.
+    connect(ServerButton, &QPushButton::clicked, this, [this] { OpenFrom(ServerButton, [this] { ServerButtonClick(); }); });
     connect(SyncNowButton, &QPushButton::clicked, this, &TSetUpForm::SyncNowButtonClick);
     ShowServerStatus();
 }
