@@ -309,8 +309,8 @@ def run(census):
 
     # The server's set-up, opened twice: the second opening is read the same.
     for opening in ("", ", again"):
-        press(button(setup, "サーバー同期(V)..."))
-        server = window("サーバーと同期", {pyatspi.ROLE_DIALOG})
+        press(button(setup, "サーバー同期の設定"))
+        server = window("サーバーと同期")
         census.walk("server set-up" + opening, server)
         close_with(server, "閉じる(C)")
 

@@ -72,8 +72,9 @@ TEST(VdirsyncerConfig, QuotesEveryValueAndKeepsThePasswordOut)
     const std::string store = VdirsyncerConfig(state, tools, false);
     EXPECT_NE(store.find("username = \"ali\\\"ce\\\\\"\n"), std::string::npos) << store;
     EXPECT_NE(store.find("path = \"" + dir.Path("cal \\\"x\\\"") + "\"\n"), std::string::npos) << store;
+    // The address without a slash, which vdirsyncer's normpath of each word would change.
     EXPECT_NE(store.find("password.fetch = [\"command\", \"secret-tool\", \"lookup\", \"service\", \"quendaris32\", \"url\", "
-                         "\"https://example.org/dav/cal/\", \"user\", \"ali\\\"ce\\\\\"]\n"),
+                         "\"https:%2F%2Fexample.org%2Fdav%2Fcal%2F\", \"user\", \"ali\\\"ce\\\\\"]\n"),
               std::string::npos)
         << store;
     EXPECT_NE(store.find("conflict_resolution = [\"command\", \"/opt/q/quendaris-cli\", \"sync-keep-both\", \"--\", "),
@@ -105,6 +106,8 @@ TEST(ServerFailureText, NamesTheCauseThenVdirsyncersReason)
         {"error: q: Storage \"q_server\" was completely emptied. If you want to delete ALL entries\n", false,
          "片方の予定がすべて消えていたため、何も削除せずに", "completely emptied"},
         {"critical: Failed to execute command: secret-tool lookup\n", false, "パスワードを取り出せませんでした", "Failed to execute"},
+        {"error: Unknown error occurred: Command '['secret-tool', 'lookup']' returned non-zero exit status 1.\n", false,
+         "パスワードを取り出せませんでした", "returned non-zero exit status 1"},
         {"Syncing q\n", true, "時間内に終わらなかった", "Syncing q"},
         {"something odd\n", false, "サーバーと同期できませんでした。", "something odd"},
     };

@@ -57,7 +57,12 @@ std::string List(const std::vector<std::string>& items)
 
 std::vector<std::string> SecretAttributes(const std::string& url, const std::string& user)
 {
-    return {"service", kSecretService, "url", url, "user", user};
+    // vdirsyncer passes each word of password.fetch through os.path.normpath,
+    // which would turn "https://h/cal/" into "https:/h/cal" and miss the
+    // stored secret: the address is kept with its slashes (and "%") escaped.
+    std::string server;
+    for (const char c : url) server += c == '/' ? std::string("%2F") : c == '%' ? std::string("%25") : std::string(1, c);
+    return {"service", kSecretService, "url", server, "user", user};
 }
 
 std::string AbsoluteFolder(const AppState& state)
@@ -474,7 +479,7 @@ std::string ServerFailureText(const std::string& output, bool timedOut)
         sentence = "片方の予定がすべて消えていたため、何も削除せずに同期を止めました。";
     else if (Contains(output, "changed on both sides"))
         sentence = "両方で変更された予定があるため、同期を止めました。";
-    else if (Contains(output, "Failed to execute command"))
+    else if (Contains(output, "Failed to execute command") || Contains(output, "returned non-zero exit status"))
         sentence = "サーバーのパスワードを取り出せませんでした。同期の設定をやり直してください。";
     else if (Contains(output, "Not Found") || Contains(output, "404"))
         sentence = "サーバーに予定表が見つかりませんでした。アドレスを確かめてください。";
