@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The calendar folder kept in step with a CalDAV server through vdirsyncer,
 # against a real Radicale on 127.0.0.1 with a throwaway configuration: the
-# set-up (no secret store here: the password file), every kind reaching the
+# set-up (no secret store here: the password file; the real one where
+# gnome-keyring is installed), every kind reaching the
 # server and a second data folder, events a phone writes, deletes each way,
 # a wrong password, and quiet passes that change nothing on the server.
 #
@@ -281,6 +282,26 @@ count=$(server_count)
 rm "$B"/cal/*.ics
 sync_in "$B"
 [ "$RC" = 1 ] && [ "$(server_count)" = "$count" ] && ok || not_ok "an emptied folder deletes nothing on the server" "rc $RC: $(cat "$WORK/err")"
+
+# --- the real secret store, where gnome-keyring is installed: a keyring of its own on a private bus ---
+
+if command -v gnome-keyring-daemon >/dev/null && command -v dbus-run-session >/dev/null && command -v secret-tool >/dev/null; then
+    S=$WORK/keyring-user
+    dat "$S" '24/05/12 00 1 鍵束から'
+    ini "$S" CALDIR=cal
+    mkdir -p "$S/home" "$S/run"
+    chmod 700 "$S/run"
+    cat >"$WORK/keyring.sh" <<EOF
+export HOME=$S/home XDG_RUNTIME_DIR=$S/run
+printf 'keyring-password' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 3
+cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$S" sync-setup "$BASE/alice/work/" --user alice && "$CLI" --dir "$S" --date 2024-05-08 sync
+EOF
+    timeout 60 dbus-run-session -- bash "$WORK/keyring.sh" >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    [ "$RC" = 0 ] && grep -q '鍵束（シークレットサービス）に保存しました' "$WORK/out" && [ ! -e "$S/vdirsyncer/password" ] &&
+        grep -l 鍵束から "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ok ||
+        not_ok "the password in the real secret store is found by vdirsyncer" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+fi
 
 # --- Xandikos, for one round trip -------------------------------------------------------------
 
