@@ -19,6 +19,8 @@ packages=(
   # folder in step with a CalDAV server; the tests run it against Radicale
   # and Xandikos started on 127.0.0.1.
   vdirsyncer libsecret-tools curl radicale xandikos
+  # A real secret store for that test: a keyring of its own on a private bus (a few seconds).
+  gnome-keyring
   strace
   dbus-daemon dbus-session-bus-common
   dpkg-dev lintian appstream man-db bash-completion

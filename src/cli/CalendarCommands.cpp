@@ -108,14 +108,38 @@ int RunSyncSetup(CliContext& ctx)
 {
     ArgReader reader(ctx.args);
     const auto user = reader.Value("--user");
+    const bool list = reader.Flag("--list");
+    const auto config = reader.Value("--config");
+    const auto pair = reader.Value("--pair");
     auto positional = reader.Positional();
     if (!positional) return UsageError(reader.error());
+    if (config || pair) {
+        // The user's own vdirsyncer configuration: no server, no password here.
+        if (!config || !pair || user || list) return UsageError("sync-setup --config FILE --pair NAME takes nothing else");
+        if (auto rc = ExpectCount(*positional, 0, 0, "")) return *rc;
+        if (auto rc = OpenForWriting(ctx)) return *rc;
+        if (ctx.state.settingsReadError) return Fail("the settings file cannot be read: " + *ctx.state.settingsReadError);
+        const ServerOutcome own = UseOwnPair(ctx.state, *config, *pair);
+        if (!own.ok) return FailLines(own.message, 1);
+        if (auto error = WriteServerKeys(ctx.state.paths.ini, ctx.state.settings)) return FailLines(*error);
+        WriteOut(own.message + "\n");
+        return FinishOutput(0, true);
+    }
     if (auto rc = ExpectCount(*positional, 1, 1, "sync-setup needs the calendar's URL")) return *rc;
     if (!user || user->empty()) return UsageError("sync-setup needs --user NAME");
     // The password is read from standard input, so it never shows in the process list.
     std::string password{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
     if (password.empty()) return Fail("sync-setup reads the password from standard input, and none was given");
+    if (list) {
+        // Only asks the server: nothing of the data folder is read or written.
+        const ServerCalendars found = ListServerCalendars((*positional)[0], *user, password, Tools());
+        if (!found.outcome.ok) return FailLines(found.outcome.message, found.outcome.cannotRun ? 2 : 1);
+        std::string out;
+        for (const ServerCalendar& c : found.calendars) out += c.url + "\t" + EscapeControlBytes(c.name) + "\n";
+        WriteOut(out);
+        return 0;
+    }
     if (auto rc = OpenForWriting(ctx)) return *rc;
     if (ctx.state.settingsReadError) return Fail("the settings file cannot be read: " + *ctx.state.settingsReadError);
     const ServerOutcome setup = SetUpServer(ctx.state, (*positional)[0], *user, password, Tools());
@@ -174,11 +198,16 @@ const RegisterCommand kSync{{"sync", 95,
                              &RunSync}};
 
 const RegisterCommand kSyncSetup{{"sync-setup", 95,
-                                  "  sync-setup URL --user NAME\n"
+                                  "  sync-setup URL --user NAME [--list]\n"
                                   "                    keeps the calendar folder in step with a CalDAV calendar (URL; made\n"
                                   "                    when missing) through vdirsyncer: the password, read from standard\n"
                                   "                    input, goes into the secret store, or a file only the user can read\n"
-                                  "                    where none runs; sync then runs vdirsyncer between two passes\n",
+                                  "                    where none runs; sync then runs vdirsyncer between two passes.\n"
+                                  "                    --list: prints the user's calendars on that server (address, a tab,\n"
+                                  "                    the name) and sets nothing up\n"
+                                  "  sync-setup --config FILE --pair NAME\n"
+                                  "                    sync runs the pair NAME of the user's own vdirsyncer configuration\n"
+                                  "                    instead (its filesystem side should be the calendar folder)\n",
                                   &RunSyncSetup}};
 
 // Run by vdirsyncer on a conflict, not by hand: CALDIR, the folder's version, the server's.

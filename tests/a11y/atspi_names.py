@@ -307,6 +307,13 @@ def run(census):
     press(cancel)
     gone(font)
 
+    # The server's set-up, opened twice: the second opening is read the same.
+    for opening in ("", ", again"):
+        press(button(setup, "サーバー同期の設定"))
+        server = window("サーバーと同期")
+        census.walk("server set-up" + opening, server)
+        close_with(server, "閉じる(C)")
+
     press(button(setup, "削除データの復元(U)"))
     restore = window("削除データの復元")
     census.walk("restore from the history", restore)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The calendar folder kept in step with a CalDAV server through vdirsyncer,
 # against a real Radicale on 127.0.0.1 with a throwaway configuration: the
-# set-up (no secret store here: the password file), every kind reaching the
+# set-up (no secret store here: the password file; the real one where
+# gnome-keyring is installed), every kind reaching the
 # server and a second data folder, events a phone writes, deletes each way,
 # a wrong password, and quiet passes that change nothing on the server.
 #
@@ -94,6 +95,62 @@ sync_in "$B"
 diff <("$CLI" --dir "$A" list | cut -f2 | sort) <("$CLI" --dir "$B" list | cut -f2 | sort) >"$WORK/d" && ok ||
     not_ok "the second computer has the same entries" "$(cat "$WORK/d")"
 
+# --- the server's calendars listed; the one chosen is the one synced -------------------------
+
+[ "$(curl -s -o /dev/null -w '%{http_code}' -u alice:secret -X MKCALENDAR -H 'Content-Type: application/xml' --data-binary \
+    '<C:mkcalendar xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop><D:displayname>仕事 &amp; 家</D:displayname></D:prop></D:set></C:mkcalendar>' \
+    "$BASE/alice/work/")" = 201 ] && ok || not_ok "a second calendar on the server"
+for from in "$CAL" "$BASE/" "$BASE/alice/nothing-here/"; do
+    printf 'secret\n' | "$CLI" sync-setup "$from" --user alice --list >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    [ "$RC" = 0 ] && [ "$(sort "$WORK/out")" = "$(printf '%s\t%s\n' "$CAL" alice/calendar "$BASE/alice/work/" '仕事 & 家' | sort)" ] && ok ||
+        not_ok "both calendars are listed from $from" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+done
+printf 'wrong\n' | "$CLI" sync-setup "$BASE/" --user alice --list >"$WORK/out" 2>"$WORK/err"
+[ $? = 1 ] && grep -q 'ユーザー名かパスワードが違います' "$WORK/err" && ok || not_ok "a wrong password is told by the list"
+W=$WORK/work
+dat "$W" '24/05/10 00 1 仕事の予定'
+ini "$W" CALDIR=cal
+(cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$W" sync-setup "$BASE/alice/work/" --user alice) >/dev/null 2>&1
+sync_in "$W"
+[ "$RC" = 0 ] && grep -l 仕事の予定 "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ! grep -q 仕事の予定 "$COLLECTION"/*.ics &&
+    ok || not_ok "the calendar chosen is the one synced" "rc $RC: $(cat "$WORK/err")"
+
+# --- the user's own vdirsyncer configuration: its pair is run, none of ours is written ---------
+
+P=$WORK/own
+dat "$P" '24/05/11 00 1 自分の設定で'
+ini "$P" CALDIR=cal
+mkdir -p "$P/cal"
+cat >"$WORK/own.conf" <<EOF
+[general]
+status_path = "$WORK/own-status/"
+
+[pair mine]
+a = "mine_here"
+b = "mine_there"
+collections = null
+
+[storage mine_here]
+type = "filesystem"
+path = "$P/cal/"
+fileext = ".ics"
+
+[storage mine_there]
+type = "caldav"
+url = "$BASE/alice/work/"
+username = "alice"
+password = "secret"
+EOF
+(cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/own.conf" --pair theirs) >"$WORK/out" 2>"$WORK/err"
+[ $? = 1 ] && grep -q 'ペア theirs がありません' "$WORK/err" && ok || not_ok "a pair the file does not name is refused" "$(cat "$WORK/err")"
+(cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/own.conf" --pair mine) >"$WORK/out" 2>"$WORK/err"
+grep -q "^SYNCPAIR=mine" "$P/Quendari.ini" && ok || not_ok "the pair is saved" "$(cat "$WORK/err")"
+sync_in "$P"
+[ "$RC" = 0 ] && grep -l 自分の設定で "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && [ ! -e "$P/vdirsyncer/config" ] &&
+    [ -d "$WORK/own-status" ] && "$CLI" --dir "$P" list | grep -q 仕事の予定 && ok ||
+    not_ok "sync runs the user's own pair both ways" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+
 # --- ten passes with nothing changed change nothing on the server --------------------------
 
 before=$(server_files)
@@ -179,6 +236,35 @@ sync_in "$B"
     "$CLI" --dir "$B" list | grep -q サーバーが止まっている間に && [ "$(server_count)" = "$(ls "$A"/cal/*.ics | wc -l)" ] && ok ||
     not_ok "after the server is back both folders agree, nothing doubled" "rc $RC: $(cat "$WORK/d" "$WORK/err")"
 
+# --- the server killed in the middle of uploading: nothing lost or doubled on either side ---------
+
+K=$WORK/many
+mapfile -t lines < <(for i in $(seq 101 250); do printf '24/07/%02d 00 1 予定%d\n' $((i % 28 + 1)) "$i"; done)
+dat "$K" "${lines[@]}"
+ini "$K" CALDIR=cal
+(cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$K" sync-setup "$BASE/alice/many/" --user alice) >/dev/null 2>&1
+MANY=$STORE/collection-root/alice/many
+(cd "$WORK" && exec "$CLI" --dir "$K" --date 2024-05-08 sync) >"$WORK/out" 2>"$WORK/err" &
+SYNC=$!
+# Killed as soon as the first event is stored, so the pass cannot have finished.
+for _ in $(seq 1500); do
+    [ -n "$(find "$MANY" -maxdepth 1 -name '*.ics' -print -quit 2>/dev/null)" ] && break
+    sleep 0.01
+done
+kill -9 $RADICALE
+wait $RADICALE 2>/dev/null
+wait $SYNC
+RC=$?
+stored=$(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l)
+[ "$RC" = 1 ] && [ "$stored" -gt 0 ] && [ "$stored" -lt 150 ] && ok ||
+    not_ok "the server was killed in the middle of the pass, and that was told" "rc $RC, $stored stored: $(cat "$WORK/err")"
+start_radicale
+sync_in "$K"
+[ "$RC" = 0 ] && [ "$(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l)" = 150 ] && [ "$(ls "$K"/cal/*.ics | wc -l)" = 150 ] &&
+    [ "$("$CLI" --dir "$K" list | wc -l)" = 150 ] &&
+    [ "$(grep -h '^UID:' "$MANY"/*.ics | sort -u | wc -l)" = 150 ] && ok ||
+    not_ok "after the restart every event is on both sides once" "rc $RC: $(find "$MANY" -maxdepth 1 -name '*.ics' | wc -l) on the server: $(cat "$WORK/err")"
+
 # --- failures are told, never reported as done -----------------------------------------------
 
 printf 'wrong\n' >"$A/vdirsyncer/password"
@@ -196,6 +282,26 @@ count=$(server_count)
 rm "$B"/cal/*.ics
 sync_in "$B"
 [ "$RC" = 1 ] && [ "$(server_count)" = "$count" ] && ok || not_ok "an emptied folder deletes nothing on the server" "rc $RC: $(cat "$WORK/err")"
+
+# --- the real secret store, where gnome-keyring is installed: a keyring of its own on a private bus ---
+
+if command -v gnome-keyring-daemon >/dev/null && command -v dbus-run-session >/dev/null && command -v secret-tool >/dev/null; then
+    S=$WORK/keyring-user
+    dat "$S" '24/05/12 00 1 鍵束から'
+    ini "$S" CALDIR=cal
+    mkdir -p "$S/home" "$S/run"
+    chmod 700 "$S/run"
+    cat >"$WORK/keyring.sh" <<EOF
+export HOME=$S/home XDG_RUNTIME_DIR=$S/run
+printf 'keyring-password' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 3
+cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$S" sync-setup "$BASE/alice/work/" --user alice && "$CLI" --dir "$S" --date 2024-05-08 sync
+EOF
+    timeout 60 dbus-run-session -- bash "$WORK/keyring.sh" >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    [ "$RC" = 0 ] && grep -q '鍵束（シークレットサービス）に保存しました' "$WORK/out" && [ ! -e "$S/vdirsyncer/password" ] &&
+        grep -l 鍵束から "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ok ||
+        not_ok "the password in the real secret store is found by vdirsyncer" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+fi
 
 # --- Xandikos, for one round trip -------------------------------------------------------------
 

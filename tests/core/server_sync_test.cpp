@@ -72,8 +72,9 @@ TEST(VdirsyncerConfig, QuotesEveryValueAndKeepsThePasswordOut)
     const std::string store = VdirsyncerConfig(state, tools, false);
     EXPECT_NE(store.find("username = \"ali\\\"ce\\\\\"\n"), std::string::npos) << store;
     EXPECT_NE(store.find("path = \"" + dir.Path("cal \\\"x\\\"") + "\"\n"), std::string::npos) << store;
+    // The address without a slash, which vdirsyncer's normpath of each word would change.
     EXPECT_NE(store.find("password.fetch = [\"command\", \"secret-tool\", \"lookup\", \"service\", \"quendaris32\", \"url\", "
-                         "\"https://example.org/dav/cal/\", \"user\", \"ali\\\"ce\\\\\"]\n"),
+                         "\"https:%2F%2Fexample.org%2Fdav%2Fcal%2F\", \"user\", \"ali\\\"ce\\\\\"]\n"),
               std::string::npos)
         << store;
     EXPECT_NE(store.find("conflict_resolution = [\"command\", \"/opt/q/quendaris-cli\", \"sync-keep-both\", \"--\", "),
@@ -105,6 +106,8 @@ TEST(ServerFailureText, NamesTheCauseThenVdirsyncersReason)
         {"error: q: Storage \"q_server\" was completely emptied. If you want to delete ALL entries\n", false,
          "片方の予定がすべて消えていたため、何も削除せずに", "completely emptied"},
         {"critical: Failed to execute command: secret-tool lookup\n", false, "パスワードを取り出せませんでした", "Failed to execute"},
+        {"error: Unknown error occurred: Command '['secret-tool', 'lookup']' returned non-zero exit status 1.\n", false,
+         "パスワードを取り出せませんでした", "returned non-zero exit status 1"},
         {"Syncing q\n", true, "時間内に終わらなかった", "Syncing q"},
         {"something odd\n", false, "サーバーと同期できませんでした。", "something odd"},
     };
@@ -116,6 +119,90 @@ TEST(ServerFailureText, NamesTheCauseThenVdirsyncersReason)
         EXPECT_NE(text.substr(newline + 1).find(c.reason), std::string::npos) << text;
         EXPECT_EQ(text.find("-vdebug"), std::string::npos) << text;
     }
+}
+
+// A stand-in curl serving a server's answers by address: a body, then
+// curl's "-w" line (status and the address it ended at).
+SyncTools ServerOfAnswers(const testing::TestFolder& dir, const std::vector<std::pair<std::string, std::string>>& answers)
+{
+    std::string script = "#!/bin/sh\nfor a; do url=$a; done\necho \"$url\" >>'" + dir.Path("asked") + "'\ncase $url in\n";
+    for (size_t i = 0; i < answers.size(); ++i) {
+        dir.Write("answer" + std::to_string(i), answers[i].second);
+        script += "'" + answers[i].first + "') cat '" + dir.Path("answer" + std::to_string(i)) + "'; printf '\\n207 %s' \"$url\" ;;\n";
+    }
+    script += "*) printf '\\n404 %s' \"$url\" ;;\nesac\n";
+    dir.Write("curl", script);
+    ::chmod(dir.Path("curl").c_str(), 0700);
+    SyncTools tools;
+    tools.curl = dir.Path("curl");
+    return tools;
+}
+
+TEST(ListServerCalendars, FollowsThePrincipalToTheHomeAndListsItsEventCalendars)
+{
+    testing::TestFolder dir;
+    const std::string root = "https://cloud.example/remote.php/dav/";
+    const SyncTools tools = ServerOfAnswers(
+        dir, {
+                 // The address typed is not there: the well-known address answers (after its redirect).
+                 {"https://cloud.example/.well-known/caldav",
+                  "<?xml version=\"1.0\"?>\n<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/remote.php/dav/</d:href>"
+                  "<d:propstat><d:prop><d:current-user-principal><d:href>/remote.php/dav/principals/users/alice/</d:href>"
+                  "</d:current-user-principal></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                  "<d:propstat><d:prop><cal:calendar-home-set xmlns:cal=\"urn:ietf:params:xml:ns:caldav\"/></d:prop>"
+                  "<d:status>HTTP/1.1 404 Not Found</d:status></d:propstat></d:response></d:multistatus>"},
+                 {root + "principals/users/alice/",
+                  "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response>"
+                  "<href>https://cloud.example/remote.php/dav/principals/users/alice/</href><propstat><prop>"
+                  "<C:calendar-home-set><href>/remote.php/dav/calendars/alice/</href></C:calendar-home-set></prop>"
+                  "<status>HTTP/1.1 200 OK</status></propstat></response></multistatus>"},
+                 {root + "calendars/alice/",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- the home and four collections -->\n"
+                  "<D:multistatus xmlns:D=\"DAV:\" xmlns:X=\"urn:ietf:params:xml:ns:caldav\">"
+                  "<D:response><D:href>/remote.php/dav/calendars/alice</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>"
+                  "</D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+                  "<D:response><D:href>/remote.php/dav/calendars/alice/work/</D:href><D:propstat><D:prop><D:resourcetype>"
+                  "<D:collection/><X:calendar/></D:resourcetype><D:displayname>仕事 &amp; &#x5BB6;</D:displayname>"
+                  "<X:supported-calendar-component-set><X:comp name=\"VEVENT\"/><X:comp name=\"VTODO\"/>"
+                  "</X:supported-calendar-component-set></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+                  "<D:response><D:href>/remote.php/dav/calendars/alice/tasks/</D:href><D:propstat><D:prop><D:resourcetype>"
+                  "<D:collection/><X:calendar/></D:resourcetype><D:displayname>Tasks</D:displayname>"
+                  "<X:supported-calendar-component-set><X:comp name='VTODO'/></X:supported-calendar-component-set></D:prop>"
+                  "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+                  "<D:response><D:href>/remote.php/dav/calendars/alice/inbox/</D:href><D:propstat><D:prop><D:resourcetype>"
+                  "<D:collection/><X:schedule-inbox/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>"
+                  "</D:response>"
+                  "<D:response><D:href>/remote.php/dav/calendars/alice/family%20days/</D:href><D:propstat><D:prop><D:resourcetype>"
+                  "<D:collection/><X:calendar/></D:resourcetype><D:displayname><![CDATA[  ]]></D:displayname></D:prop>"
+                  "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"},
+             });
+    const ServerCalendars found = ListServerCalendars(root + "calendars/alice/new/", "alice", "pw", tools);
+    ASSERT_TRUE(found.outcome.ok) << found.outcome.message;
+    EXPECT_EQ(found.home, root + "calendars/alice/");
+    ASSERT_EQ(found.calendars.size(), 2u);
+    EXPECT_EQ(found.calendars[0].url, root + "calendars/alice/work/");
+    EXPECT_EQ(found.calendars[0].name, "仕事 & 家");
+    EXPECT_EQ(found.calendars[1].url, root + "calendars/alice/family%20days/");
+    EXPECT_EQ(found.calendars[1].name, "family days");
+
+    // A new calendar goes into the home, named after the letters typed, numbered when taken.
+    const struct {
+        const char* typed;
+        const char* path;
+    } names[] = {{"Work", "work-2/"}, {"Family Days!", "family-days/"}, {"家族", "calendar/"}, {"a/../b", "ab/"}};
+    for (const auto& n : names) EXPECT_EQ(NewCalendarUrl(found.home, n.typed, {{root + "calendars/alice/work", ""}}), root + "calendars/alice/" + n.path) << n.typed;
+}
+
+TEST(ListServerCalendars, TellsWhenNoCalendarHomeIsFound)
+{
+    testing::TestFolder dir;
+    const SyncTools tools = ServerOfAnswers(dir, {{"https://h.example/", "<html>not a calendar server</html>"}});
+    const ServerCalendars found = ListServerCalendars("https://h.example/x/", "alice", "pw", tools);
+    EXPECT_FALSE(found.outcome.ok);
+    EXPECT_NE(found.outcome.message.find("予定表の一覧が見つかりませんでした"), std::string::npos) << found.outcome.message;
+    // The address, the well-known one and the root were each asked once.
+    EXPECT_EQ(dir.Read("asked"), "https://h.example/x/\nhttps://h.example/.well-known/caldav\nhttps://h.example/\n");
+    EXPECT_FALSE(ListServerCalendars("h.example", "alice", "pw", tools).outcome.ok);
 }
 
 TEST(KeepBothVersions, TheServersVersionBecomesANewEventAndBothSidesKeepTheFolders)

@@ -6,14 +6,17 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include "TestSupport.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/ServerDialog.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/DayWatch.h"
 #include "ui/shell/QtText.h"
 
 using namespace quendaris;
@@ -35,7 +38,18 @@ SyncTools StandIns(const FolderFixture& folder)
 {
     SyncTools tools;
     tools.secretTool = Script(folder, "fake-secret-tool", "cat >\"" + folder.Path() + "SECRET\"\n");
-    tools.curl = Script(folder, "fake-curl", "printf 207\n");
+    // The server's calendars: "個人" and "仕事" in alice's home; "family" is not there until made.
+    folder.WriteBytes("LISTING",
+                      "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response><href>/alice/</href><propstat><prop>"
+                      "<current-user-principal><href>/alice/</href></current-user-principal><C:calendar-home-set><href>/alice/</href>"
+                      "</C:calendar-home-set><resourcetype><collection/></resourcetype></prop></propstat></response>"
+                      "<response><href>/alice/calendar/</href><propstat><prop><resourcetype><collection/><C:calendar/></resourcetype>"
+                      "<displayname>個人</displayname></prop></propstat></response>"
+                      "<response><href>/alice/work/</href><propstat><prop><resourcetype><collection/><C:calendar/></resourcetype>"
+                      "<displayname>仕事</displayname></prop></propstat></response></multistatus>");
+    tools.curl = Script(folder, "fake-curl",
+                        "case \"$*\" in\n*MKCALENDAR*) printf 201 ;;\n*'-o /dev/null'*family*) printf 404 ;;\n*'-o /dev/null'*) printf 207 ;;\n"
+                        "*) cat '" + folder.Path() + "LISTING'; for a; do url=$a; done; printf '\\n207 %s' \"$url\" ;;\nesac\n");
     // Fails with vdirsyncer's words while FAIL exists; a short wait, as a network would take.
     tools.vdirsyncer = Script(folder, "fake-vdirsyncer",
                               "sleep 0.3\nif [ -e \"" + folder.Path() +
@@ -44,7 +58,12 @@ SyncTools StandIns(const FolderFixture& folder)
     return tools;
 }
 
-QString Log(const FolderFixture& folder) { return FileText(folder, "LOG"); }
+// The log's bytes are UTF-8, as the programs were given them.
+QString Log(const FolderFixture& folder)
+{
+    QFile f(QString::fromStdString(folder.Path() + "LOG"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 
 }  // namespace
 
@@ -64,13 +83,33 @@ private slots:
         QString result;
         t.program.showModal = [&](QDialog& d) {
             auto& dialog = dynamic_cast<ServerDialog&>(d);
+            dialog.show();
             QVERIFY(!dialog.OnCheckBox->isChecked());
-            dialog.UrlEdit->setText(QStringLiteral("http://127.0.0.1:1/alice/calendar/"));
+            QVERIFY(!dialog.SetUpButton->isEnabled());
+            dialog.UrlEdit->setText(QStringLiteral("http://127.0.0.1:1/"));
             dialog.UserEdit->setText(QStringLiteral("alice"));
             dialog.PasswordEdit->setText(QStringLiteral("pa ss\"word"));
-            QTest::mouseClick(dialog.TestButton, Qt::LeftButton);
+            // Enter in the password runs the connection test.
+            QTest::keyClick(dialog.PasswordEdit, Qt::Key_Return);
             QVERIFY(dialog.Busy());
+            QVERIFY(dialog.isVisible());
             QVERIFY(!dialog.TestButton->isEnabled());
+            QTRY_VERIFY(!dialog.Busy());
+            // The server's calendars and a row for a new one, the list focused for the keys.
+            QListWidget* list = dialog.CalendarList;
+            QCOMPARE(list->count(), 3);
+            QCOMPARE(list->item(0)->text(), Qu("個人"));
+            QCOMPARE(list->item(1)->text(), Qu("仕事"));
+            QCOMPARE(list->item(1)->toolTip(), QStringLiteral("http://127.0.0.1:1/alice/work/"));
+            QCOMPARE(list->item(2)->text(), Qu("（新しい予定表を作る）"));
+            QVERIFY2(dialog.ResultLabel->text().contains(Qu("予定表が 2 個見つかりました")), qPrintable(dialog.ResultLabel->text()));
+            QCOMPARE(QApplication::focusWidget(), list);
+            QVERIFY(!dialog.NewNameEdit->isEnabled());
+            // Down to "仕事", Enter sets it up.
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QVERIFY(dialog.Busy());
+            QVERIFY(dialog.isVisible());  // Enter did not go on to close the dialog
             QTRY_VERIFY(!dialog.Busy());
             result = dialog.ResultLabel->text();
             QVERIFY(dialog.OnCheckBox->isChecked());
@@ -81,7 +120,7 @@ private slots:
         QCOMPARE(FileText(folder, "SECRET"), QStringLiteral("pa ss\"word"));
         QVERIFY(!QFile::exists(QString::fromStdString(folder.Path() + "vdirsyncer/password")));
         const QString ini = FileText(folder, "Quendari.ini");
-        QVERIFY2(ini.contains(QStringLiteral("SYNCURL=http://127.0.0.1:1/alice/calendar/")) && ini.contains(QStringLiteral("SYNCUSR=alice")),
+        QVERIFY2(ini.contains(QStringLiteral("SYNCURL=http://127.0.0.1:1/alice/work/")) && ini.contains(QStringLiteral("SYNCUSR=alice")),
                  qPrintable(ini));
         QVERIFY(!ini.contains(QStringLiteral("pa ss")));
 
@@ -105,6 +144,111 @@ private slots:
         QVERIFY(FileText(folder, "Quendari.ini").contains(QStringLiteral("SYNCURL=\r\n")));
         QVERIFY(line->isHidden());
         QVERIFY(status->isHidden());
+    }
+
+    void aNewCalendarIsMadeUnderTheNameTypedOrTheUsersOwnPairIsRun()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteLines("Quendari.ini", {"[INIT]", "CALDIR=cal"});
+        folder.WriteBytes("own.conf", "[general]\nstatus_path = \"x\"\n\n[pair mine]\na = \"p\"\n");
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        t.program.serverTools = StandIns(folder);
+
+        t.program.showModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<ServerDialog&>(d);
+            dialog.UrlEdit->setText(QStringLiteral("http://127.0.0.1:1/alice/"));
+            dialog.UserEdit->setText(QStringLiteral("alice"));
+            dialog.PasswordEdit->setText(QStringLiteral("pw"));
+            dialog.TestButtonClick();
+            QTRY_VERIFY(!dialog.Busy());
+            dialog.CalendarList->setCurrentRow(2);
+            QVERIFY(dialog.NewNameEdit->isEnabled());
+            dialog.SetUpButtonClick();
+            QVERIFY(!dialog.Busy());
+            QCOMPARE(dialog.ResultLabel->text(), Qu("新しい予定表の名前を入れてください。"));
+            dialog.NewNameEdit->setText(Qu("Family 家族"));
+            dialog.SetUpButtonClick();
+            QTRY_VERIFY(!dialog.Busy());
+            QVERIFY2(dialog.ResultLabel->text().contains(Qu("と同期する設定をしました")), qPrintable(dialog.ResultLabel->text()));
+        };
+        t.program.setUpForm->ServerButtonClick();
+        QCOMPARE(t.program.state.settings.SYNCURL, std::string("http://127.0.0.1:1/alice/family/"));
+        QVERIFY2(Log(folder).contains(QStringLiteral("MKCALENDAR")) && Log(folder).contains(Qu("<D:displayname>Family 家族</D:displayname>")),
+                 qPrintable(Log(folder)));
+        QTRY_VERIFY(!t.program.ServerRunning());
+
+        // The user's own configuration instead: a pair the file does not name is refused, then theirs is run.
+        const std::string conf = folder.Path() + "own.conf";
+        t.program.showModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<ServerDialog&>(d);
+            QVERIFY(!dialog.PairCheckBox->isChecked() && !dialog.PairButton->isEnabled());
+            dialog.PairCheckBox->click();
+            QVERIFY(dialog.ConfigEdit->isEnabled() && dialog.PairButton->isEnabled() && !dialog.UrlEdit->isEnabled());
+            dialog.ConfigEdit->setText(QString::fromStdString(conf));
+            dialog.PairEdit->setText(QStringLiteral("theirs"));
+            dialog.PairButton->click();
+            QVERIFY2(dialog.ResultLabel->text().contains(Qu("ペア theirs がありません")), qPrintable(dialog.ResultLabel->text()));
+            dialog.PairEdit->setText(QStringLiteral("mine"));
+            dialog.PairButton->click();
+        };
+        t.program.setUpForm->ServerButtonClick();
+        const QString ini = FileText(folder, "Quendari.ini");
+        QVERIFY2(ini.contains(QStringLiteral("SYNCPAIR=mine")) && ini.contains(QString::fromStdString("SYNCCONF=" + conf)) &&
+                     ini.contains(QStringLiteral("SYNCURL=\r\n")),
+                 qPrintable(ini));
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QVERIFY2(Log(folder).contains(QString::fromStdString("fake-vdirsyncer -c " + conf + " sync -- mine")), qPrintable(Log(folder)));
+        // Opened again, the dialog shows the pair; unticked, the pair is off.
+        t.program.showModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<ServerDialog&>(d);
+            QVERIFY(dialog.PairCheckBox->isChecked() && dialog.OnCheckBox->isChecked());
+            QCOMPARE(dialog.PairEdit->text(), QStringLiteral("mine"));
+            dialog.PairCheckBox->click();
+        };
+        t.program.setUpForm->ServerButtonClick();
+        QVERIFY(t.program.state.settings.SYNCPAIR.empty() && !ServerSyncOn(t.program.state));
+        QVERIFY(t.dialogs.errors.empty());
+    }
+
+    void aWakeFromSleepSyncsAtOnceEvenOnTheSameDay()
+    {
+        FolderFixture folder;
+        folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
+        folder.WriteLines("Quendari.ini", {"[INIT]", "CALDIR=cal", "SYNCURL=http://127.0.0.1:1/alice/calendar/", "SYNCUSR=alice"});
+        TestProgram t(folder, 2024y / 5 / 8, 9);
+        t.program.serverTools = StandIns(folder);
+        t.program.StartDayWatch(QDBusConnection(QStringLiteral("no-bus")));
+        t.program.ScheduleServerSync();
+        const auto runs = [&] { return Log(folder).count(QStringLiteral("fake-vdirsyncer ")); };
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 1);
+        DayWatch& watch = *t.program.dayWatch;
+
+        // A minute as the machine ran it: nothing.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 9, 1));
+        watch.Tick();
+        QVERIFY(!t.program.ServerRunning());
+        // Four hours on the wall clock in one minute's check: the machine slept.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 13, 2));
+        watch.Tick();
+        QVERIFY(t.program.ServerRunning());
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 2);
+        // logind's word of a wake, and the next minute's check does not count it again.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 8, 18, 0));
+        QVERIFY(QMetaObject::invokeMethod(&watch, "PrepareForSleep", Q_ARG(bool, false)));
+        QVERIFY(t.program.ServerRunning());
+        QTRY_VERIFY(!t.program.ServerRunning());
+        watch.Tick();
+        QVERIFY(!t.program.ServerRunning());
+        QCOMPARE(runs(), 3);
+        // A wake on a new day syncs once, with the day's move.
+        t.clock.Set(MakeLocalTime(2024y / 5 / 9, 7, 0));
+        watch.Tick();
+        QTRY_VERIFY(!t.program.ServerRunning());
+        QCOMPARE(t.program.state.today.text, std::string("2024/05/09"));
+        QCOMPARE(runs(), 4);
     }
 
     void syncNowRunsWithoutTheWindowWaitingAndTellsAFailure()

@@ -84,6 +84,8 @@ const Key kKeys[] = {
     {"RAWLIST", &Settings::RAWLIST, Writer::SettingsPage, true},
     {"SYNCURL", &Settings::SYNCURL, Writer::Server, false, true},
     {"SYNCUSR", &Settings::SYNCUSR, Writer::Server, false, true},
+    {"SYNCCONF", &Settings::SYNCCONF, Writer::Server, false, true},
+    {"SYNCPAIR", &Settings::SYNCPAIR, Writer::Server, false, true},
 };
 
 template <class... F>

@@ -75,6 +75,8 @@ struct Settings {
     bool RAWLIST = false;  // the lists of entries show the stored lines as they are, not in words
     std::string SYNCURL;   // the CalDAV calendar the folder is kept in step with (through vdirsyncer); empty: none
     std::string SYNCUSR;   // the user name on that server
+    std::string SYNCCONF;  // the user's own vdirsyncer configuration (a file name's bytes), used with SYNCPAIR
+    std::string SYNCPAIR;  // a pair of that configuration run instead of the program's own; empty: off
 
     bool operator==(const Settings&) const = default;
 };
@@ -106,7 +108,7 @@ bool SettingsUnchanged(const std::string& iniPath, const Settings& settings);
 // Every key with the value in its file form (CP932), in table order: numbers
 // in decimal, on/off as "1"/"0", FNTCOLR as colour text, FNTSTYL as its style
 // bits. The terminal companion prints these to show what a file means. A key
-// of a feature of its own (CALDIR, SYNCURL, SYNCUSR) is listed once it is set.
+// of a feature of its own (CALDIR, the server's keys) is listed once it is set.
 std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Settings& settings);
 
 // The other writers, each for the keys its own window saves.
@@ -115,7 +117,7 @@ std::vector<std::pair<std::string_view, std::string>> SettingsAsText(const Setti
 std::optional<std::string> WriteWindowKeys(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteBirthday(const std::string& iniPath, const Settings& settings);
 std::optional<std::string> WriteViewer(const std::string& iniPath, const Settings& settings);
-// SYNCURL and SYNCUSR, saved as soon as a server is set up.
+// SYNCURL, SYNCUSR, SYNCCONF and SYNCPAIR, saved as soon as a server or a pair is set up.
 std::optional<std::string> WriteServerKeys(const std::string& iniPath, const Settings& settings);
 // UPSPACE, LEFTSPC, PRNTIME and PRNMEMO.
 std::optional<std::string> WritePrintLayout(const std::string& iniPath, const Settings& settings);

@@ -1,5 +1,6 @@
 #include "core/shell/ServerSync.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/common/FileRead.h"
 #include "core/common/Process.h"
 #include "core/common/SafeSave.h"
+#include "core/common/XmlTree.h"
 #include "core/shell/CalendarPass.h"
 
 namespace quendaris {
@@ -55,7 +57,12 @@ std::string List(const std::vector<std::string>& items)
 
 std::vector<std::string> SecretAttributes(const std::string& url, const std::string& user)
 {
-    return {"service", kSecretService, "url", url, "user", user};
+    // vdirsyncer passes each word of password.fetch through os.path.normpath,
+    // which would turn "https://h/cal/" into "https:/h/cal" and miss the
+    // stored secret: the address is kept with its slashes (and "%") escaped.
+    std::string server;
+    for (const char c : url) server += c == '/' ? std::string("%2F") : c == '%' ? std::string("%25") : std::string(1, c);
+    return {"service", kSecretService, "url", server, "user", user};
 }
 
 std::string AbsoluteFolder(const AppState& state)
@@ -152,9 +159,13 @@ void RecordLast(const AppState& state, const ServerOutcome& outcome)
     SafeSave(files.last, TimeText(state) + "\n" + (outcome.ok ? "ok" : "failed") + "\n" + firstLine + "\n");
 }
 
-ServerOutcome RunVdirsyncer(const ServerFiles& files, const SyncTools& tools, const char* command, bool* askedToDiscover = nullptr)
+// `vdirsyncer -c CONFIG COMMAND [PAIR]`: the program's own configuration, or the user's with their pair.
+ServerOutcome RunVdirsyncer(const std::string& config, const std::string& pair, const SyncTools& tools, const char* command,
+                            bool* askedToDiscover = nullptr)
 {
-    const ProcessResult run = RunProcess({tools.vdirsyncer, "-c", files.config, command}, "", tools.limit);
+    std::vector<std::string> argv = {tools.vdirsyncer, "-c", config, command};
+    if (!pair.empty()) argv.insert(argv.end(), {"--", pair});
+    const ProcessResult run = RunProcess(argv, "", tools.limit);
     if (askedToDiscover) *askedToDiscover = !run.Ok() && Contains(run.output, "vdirsyncer discover");
     if (run.notFound) return Failure(Missing(tools.vdirsyncer, "vdirsyncer"), true);
     if (!run.started) return Failure("vdirsyncer を起動できませんでした。\n" + run.startError, true);
@@ -223,16 +234,169 @@ HttpAnswer Ask(const std::vector<std::string>& how, const std::string& url, cons
     return {run.output.size() >= 3 ? run.output.substr(run.output.size() - 3) : run.output, std::nullopt};
 }
 
+// Text for an XML body.
+std::string XmlText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+constexpr const char* kDav = "DAV:";
+constexpr const char* kCalDav = "urn:ietf:params:xml:ns:caldav";
+
+// A WebDAV request with an XML body; the answer's body and the address it
+// came from (after redirects, as /.well-known/caldav makes).
+struct DavAnswer {
+    std::string code;
+    std::string body;
+    std::string url;
+    std::optional<ServerOutcome> failure;
+};
+DavAnswer Dav(const char* method, const char* depth, const std::string& body, const std::string& url, const std::string& user,
+              const std::string& password, const SyncTools& tools)
+{
+    std::vector<std::string> argv = {tools.curl, "-sS", "-K", "-", "-L", "--max-redirs", "5", "-X", method,
+                                     "-H", "Content-Type: application/xml; charset=utf-8", "--data-binary", body,
+                                     "-w", "\n%{http_code} %{url_effective}"};
+    if (depth) argv.insert(argv.end(), {"-H", std::string("Depth: ") + depth});
+    argv.insert(argv.end(), {"--", url});
+    const ProcessResult run = RunProcess(argv, CurlUser(user, password), tools.limit);
+    DavAnswer out;
+    const size_t tail = run.output.rfind('\n');
+    const std::string last = tail == std::string::npos ? run.output : run.output.substr(tail + 1);
+    out.body = tail == std::string::npos ? std::string() : run.output.substr(0, tail);
+    if (run.notFound) out.failure = Failure(Missing(tools.curl, "curl"), true);
+    else if (!run.Ok()) out.failure = Failure(ServerFailureText(out.body, run.timedOut));
+    if (out.failure) return out;
+    out.code = last.substr(0, last.find(' '));
+    out.url = last.find(' ') == std::string::npos ? url : last.substr(last.find(' ') + 1);
+    // curl puts the user and password into the address it followed: they stay out of what is shown.
+    const size_t host = out.url.find("://");
+    const size_t at = host == std::string::npos ? std::string::npos : out.url.find('@', host + 3);
+    if (at != std::string::npos && at < out.url.find('/', host + 3)) out.url.erase(host + 3, at - host - 2);
+    return out;
+}
+
+// "scheme://host:port" of an address.
+std::string Origin(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const size_t path = url.find('/', scheme + 3);
+    return path == std::string::npos ? url : url.substr(0, path);
+}
+
+// An href of a server's answer as a whole address.
+std::string Absolute(const std::string& base, std::string href)
+{
+    while (!href.empty() && (href.back() == ' ' || href.back() == '\n' || href.back() == '\r' || href.back() == '\t')) href.pop_back();
+    const size_t start = href.find_first_not_of(" \r\n\t");
+    href = start == std::string::npos ? std::string() : href.substr(start);
+    if (href.rfind("http://", 0) == 0 || href.rfind("https://", 0) == 0) return href;
+    if (!href.empty() && href[0] == '/') return Origin(base) + href;
+    const size_t query = base.find_first_of("?#");
+    const std::string path = base.substr(0, query);
+    return path.substr(0, path.rfind('/') + 1) + href;
+}
+
+std::string PercentDecoded(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The same collection whether or not its address ends in "/".
+bool SameCollection(const std::string& a, const std::string& b)
+{
+    const auto bare = [](std::string s) {
+        while (!s.empty() && s.back() == '/') s.pop_back();
+        return PercentDecoded(s);
+    };
+    return bare(a) == bare(b);
+}
+
+// Each response of a multistatus answer: its address and the properties found (status 200).
+struct DavResponse {
+    std::string url;
+    std::vector<const XmlElement*> props;
+    const XmlElement* Prop(const char* ns, const char* name) const
+    {
+        for (const XmlElement* p : props)
+            if (const XmlElement* c = p->Child(ns, name)) return c;
+        return nullptr;
+    }
+};
+std::vector<DavResponse> Responses(const XmlElement& root, const std::string& base)
+{
+    std::vector<DavResponse> out;
+    if (root.ns != kDav || root.name != "multistatus") return out;
+    for (const XmlElement& r : root.children) {
+        if (r.ns != kDav || r.name != "response") continue;
+        const XmlElement* href = r.Child(kDav, "href");
+        if (!href) continue;
+        DavResponse response{Absolute(base, href->text), {}};
+        for (const XmlElement& ps : r.children) {
+            if (ps.ns != kDav || ps.name != "propstat") continue;
+            const XmlElement* status = ps.Child(kDav, "status");
+            const XmlElement* prop = ps.Child(kDav, "prop");
+            if (prop && (!status || status->text.find(" 200") != std::string::npos)) response.props.push_back(prop);
+        }
+        out.push_back(std::move(response));
+    }
+    return out;
+}
+
+// The href inside a property such as current-user-principal, as an address.
+std::optional<std::string> HrefIn(const DavResponse& r, const char* ns, const char* name)
+{
+    const XmlElement* p = r.Prop(ns, name);
+    const XmlElement* href = p ? p->Child(kDav, "href") : nullptr;
+    if (!href) return std::nullopt;
+    const std::string url = Absolute(r.url, href->text);
+    return url.empty() ? std::nullopt : std::optional(url);
+}
+
+std::string WrongPassword(const std::string& code) { return "ユーザー名かパスワードが違います。\nHTTP " + code; }
+
 // The calendar made on the server when it is not there yet (a PROPFIND finds it).
 std::optional<std::string> MakeCalendar(const std::string& url, const std::string& user, const std::string& password,
-                                        const SyncTools& tools)
+                                        const SyncTools& tools, const std::string& name)
 {
     HttpAnswer found = Ask({"-X", "PROPFIND", "-H", "Depth: 0"}, url, user, password, tools);
     if (found.failure) return found.failure;
-    if (found.code == "401" || found.code == "403") return "ユーザー名かパスワードが違います。\nHTTP " + found.code;
+    if (found.code == "401" || found.code == "403") return WrongPassword(found.code);
     if (found.code == "207") return std::nullopt;
     if (found.code != "404") return "サーバーの予定表を確かめられませんでした。\nHTTP " + found.code;
-    const HttpAnswer made = Ask({"-X", "MKCALENDAR"}, url, user, password, tools);
+    std::vector<std::string> how = {"-X", "MKCALENDAR"};
+    if (!name.empty()) {
+        // Its name as the user typed it, and events only.
+        how.insert(how.end(), {"-H", "Content-Type: application/xml; charset=utf-8", "--data-binary",
+                               std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                           "<C:mkcalendar xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
+                                           "<D:set><D:prop><D:displayname>") +
+                                   XmlText(name) +
+                                   "</D:displayname><C:supported-calendar-component-set><C:comp name=\"VEVENT\"/>"
+                                   "</C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>"});
+    }
+    const HttpAnswer made = Ask(how, url, user, password, tools);
     if (made.failure) return made.failure;
     if (made.code == "201") return std::nullopt;
     return "サーバーに予定表を作れませんでした。\nHTTP " + made.code;
@@ -252,7 +416,10 @@ ServerFiles ServerSyncFiles(const AppState& state)
     return f;
 }
 
-bool ServerSyncOn(const AppState& state) { return !state.settings.SYNCURL.empty() && CalendarFolderOn(state); }
+bool ServerSyncOn(const AppState& state)
+{
+    return (!state.settings.SYNCURL.empty() || !state.settings.SYNCPAIR.empty()) && CalendarFolderOn(state);
+}
 
 std::string VdirsyncerConfig(const AppState& state, const SyncTools& tools, bool passwordInFile)
 {
@@ -304,6 +471,7 @@ std::string ServerFailureText(const std::string& output, bool timedOut)
     else if (Contains(output, "SSL") || Contains(output, "certificate") || Contains(output, "CERTIFICATE"))
         sentence = "サーバーの証明書を確かめられなかったため、同期しませんでした。";
     else if (Contains(output, "Cannot connect") || Contains(output, "Connect call failed") ||
+             Contains(output, "Failed to connect") || Contains(output, "Could not resolve host") ||
              Contains(output, "Name or service not known") || Contains(output, "Temporary failure in name resolution") ||
              Contains(output, "Timeout") || Contains(output, "timed out"))
         sentence = "サーバーにつながりませんでした。ネットワークとサーバーのアドレスを確かめてください。";
@@ -311,7 +479,7 @@ std::string ServerFailureText(const std::string& output, bool timedOut)
         sentence = "片方の予定がすべて消えていたため、何も削除せずに同期を止めました。";
     else if (Contains(output, "changed on both sides"))
         sentence = "両方で変更された予定があるため、同期を止めました。";
-    else if (Contains(output, "Failed to execute command"))
+    else if (Contains(output, "Failed to execute command") || Contains(output, "returned non-zero exit status"))
         sentence = "サーバーのパスワードを取り出せませんでした。同期の設定をやり直してください。";
     else if (Contains(output, "Not Found") || Contains(output, "404"))
         sentence = "サーバーに予定表が見つかりませんでした。アドレスを確かめてください。";
@@ -321,8 +489,111 @@ std::string ServerFailureText(const std::string& output, bool timedOut)
     return reason.empty() ? sentence : sentence + "\n" + reason;
 }
 
+ServerCalendars ListServerCalendars(const std::string& url, const std::string& user, const std::string& password,
+                                    const SyncTools& tools)
+{
+    ServerCalendars out;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        out.outcome = Failure("サーバーのアドレスは http:// か https:// で始めてください。");
+        return out;
+    }
+    const std::string ask = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:propfind xmlns:D=\"DAV:\" xmlns:C=\"") +
+                            kCalDav + "\"><D:prop><D:current-user-principal/><C:calendar-home-set/></D:prop></D:propfind>";
+    std::optional<std::string> home, principal;
+    std::string lastCode;
+    // The address typed may be a calendar that is not there yet, or a server
+    // that answers only at its root: the well-known address and the root next.
+    for (const std::string& at : {url, Origin(url) + "/.well-known/caldav", Origin(url) + "/"}) {
+        const DavAnswer answer = Dav("PROPFIND", "0", ask, at, user, password, tools);
+        if (answer.failure) {
+            out.outcome = *answer.failure;
+            return out;
+        }
+        if (answer.code == "401" || answer.code == "403") {
+            out.outcome = Failure(WrongPassword(answer.code));
+            return out;
+        }
+        lastCode = answer.code;
+        const auto root = answer.code == "207" ? ParseXml(answer.body) : std::nullopt;
+        if (!root) continue;
+        for (const DavResponse& r : Responses(*root, answer.url)) {
+            if (!home) home = HrefIn(r, kCalDav, "calendar-home-set");
+            if (!principal) principal = HrefIn(r, kDav, "current-user-principal");
+        }
+        if (home || principal) break;
+    }
+    if (!home && principal) {
+        const DavAnswer answer = Dav("PROPFIND", "0", ask, *principal, user, password, tools);
+        if (answer.failure) {
+            out.outcome = *answer.failure;
+            return out;
+        }
+        lastCode = answer.code;
+        if (const auto root = answer.code == "207" ? ParseXml(answer.body) : std::nullopt)
+            for (const DavResponse& r : Responses(*root, answer.url))
+                if (!home) home = HrefIn(r, kCalDav, "calendar-home-set");
+    }
+    if (!home) {
+        out.outcome = Failure("サーバーに予定表の一覧が見つかりませんでした。アドレスを確かめてください。\nHTTP " + lastCode);
+        return out;
+    }
+    out.home = *home;
+    const std::string list = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:propfind xmlns:D=\"DAV:\" xmlns:C=\"") + kCalDav +
+                             "\"><D:prop><D:resourcetype/><D:displayname/><C:supported-calendar-component-set/></D:prop></D:propfind>";
+    const DavAnswer answer = Dav("PROPFIND", "1", list, *home, user, password, tools);
+    if (answer.failure) {
+        out.outcome = *answer.failure;
+        return out;
+    }
+    const auto root = answer.code == "207" ? ParseXml(answer.body) : std::nullopt;
+    if (!root) {
+        out.outcome = Failure("サーバーの予定表の一覧を読めませんでした。\nHTTP " + answer.code);
+        return out;
+    }
+    for (const DavResponse& r : Responses(*root, answer.url)) {
+        const XmlElement* type = r.Prop(kDav, "resourcetype");
+        if (!type || !type->Child(kCalDav, "calendar") || SameCollection(r.url, *home)) continue;
+        // A calendar of to-dos or journals only cannot hold the events.
+        if (const XmlElement* set = r.Prop(kCalDav, "supported-calendar-component-set")) {
+            const auto comps = set->All(kCalDav, "comp");
+            bool events = comps.empty();
+            for (const XmlElement* comp : comps) events = events || comp->Attribute("name") == "VEVENT";
+            if (!events) continue;
+        }
+        ServerCalendar c;
+        c.url = r.url;
+        if (const XmlElement* name = r.Prop(kDav, "displayname")) c.name = name->text;
+        if (c.name.find_first_not_of(" \t\r\n") == std::string::npos) {
+            std::string path = c.url;
+            while (!path.empty() && path.back() == '/') path.pop_back();
+            c.name = PercentDecoded(path.substr(path.rfind('/') + 1));
+        }
+        out.calendars.push_back(std::move(c));
+    }
+    out.outcome.ok = true;
+    return out;
+}
+
+std::string NewCalendarUrl(const std::string& home, const std::string& name, const std::vector<ServerCalendar>& taken)
+{
+    std::string slug;
+    for (const unsigned char c : name) {
+        if (std::isalnum(c) && c < 0x80) slug += static_cast<char>(std::tolower(c));
+        else if ((c == '-' || c == '_' || c == ' ') && !slug.empty() && slug.back() != '-') slug += '-';
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    if (slug.empty()) slug = "calendar";
+    const std::string base = home.empty() || home.back() == '/' ? home : home + "/";
+    for (int n = 1;; ++n) {
+        const std::string url = base + slug + (n == 1 ? "" : "-" + std::to_string(n)) + "/";
+        bool used = false;
+        for (const ServerCalendar& c : taken) used = used || SameCollection(c.url, url);
+        if (!used) return url;
+    }
+}
+
 ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::string& user, const std::string& password,
-                          const SyncTools& tools)
+                          const SyncTools& tools, const std::string& newName)
 {
     if (!CalendarFolderOn(state)) return Failure("予定表フォルダーが設定されていません。先に予定表フォルダーを選んでください。");
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
@@ -348,15 +619,49 @@ ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::st
     }
     state.settings.SYNCURL = url;
     state.settings.SYNCUSR = user;
-    if (auto error = MakeCalendar(url, user, password, tools)) return Failure(*error);
+    state.settings.SYNCCONF.clear();
+    state.settings.SYNCPAIR.clear();
+    if (auto error = MakeCalendar(url, user, password, tools, newName)) return Failure(*error);
     // vdirsyncer asks before making a folder it does not find: the folder is made here.
     const std::string folder = AbsoluteFolder(state);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return Failure("予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno), true);
     if (auto error = WriteConfig(state, tools, files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
-    ServerOutcome out = RunVdirsyncer(files, tools, "discover");
+    ServerOutcome out = RunVdirsyncer(files.config, {}, tools, "discover");
     if (!out.ok) return out;
     out.message = "サーバーの予定表 " + url + " と同期する設定をしました。\n" + where;
+    return out;
+}
+
+ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::string& pair)
+{
+    if (!CalendarFolderOn(state)) return Failure("予定表フォルダーが設定されていません。先に予定表フォルダーを選んでください。");
+    if (pair.empty() || pair.find_first_of("[]\r\n") != std::string::npos)
+        return Failure("vdirsyncer の設定のペアの名前を入れてください。");
+    std::string text;
+    const FileReadResult read = ReadRegularFile(config, [&](std::string_view chunk) { text.append(chunk); });
+    if (read.error) return Failure("vdirsyncer の設定ファイルを読めませんでした。\n" + *read.error);
+    if (!read.exists) return Failure("vdirsyncer の設定ファイルが見つかりませんでした。\n" + config);
+    // "[pair NAME]" on a line of its own, as vdirsyncer reads its sections.
+    bool found = false;
+    size_t at = 0;
+    while (!found && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+        found = line == "[pair " + pair + "]";
+    }
+    if (!found) return Failure("vdirsyncer の設定ファイルにペア " + pair + " がありません。\n" + config);
+    Settings& s = state.settings;
+    s.SYNCCONF = config;
+    s.SYNCPAIR = pair;
+    s.SYNCURL.clear();
+    s.SYNCUSR.clear();
+    ServerOutcome out;
+    out.ok = true;
+    out.message = "vdirsyncer の設定 " + config + " のペア " + pair + " で同期します。";
     return out;
 }
 
@@ -368,16 +673,20 @@ ServerOutcome RunServerSync(const AppState& state, const SyncTools& tools)
     RunLock lock(files.lock);
     if (!lock.Held()) return Failure("サーバーとの同期が実行中です。");
     ServerOutcome out;
-    if (auto error = WriteConfig(state, tools, files)) {
+    const Settings& s = state.settings;
+    // The user's own pair runs with their configuration, which is never written here.
+    const bool own = !s.SYNCPAIR.empty();
+    const std::string config = own ? s.SYNCCONF : files.config;
+    if (auto error = own ? std::nullopt : WriteConfig(state, tools, files)) {
         out = Failure("同期の設定を保存できませんでした。\n" + *error, true);
     } else {
         // vdirsyncer asks for a discover after any change of the configuration
         // (the address, the password): then it runs, asking nothing with one calendar.
         bool discover = false;
-        out = RunVdirsyncer(files, tools, "sync", &discover);
+        out = RunVdirsyncer(config, s.SYNCPAIR, tools, "sync", &discover);
         if (discover) {
-            out = RunVdirsyncer(files, tools, "discover");
-            if (out.ok) out = RunVdirsyncer(files, tools, "sync");
+            out = RunVdirsyncer(config, s.SYNCPAIR, tools, "discover");
+            if (out.ok) out = RunVdirsyncer(config, s.SYNCPAIR, tools, "sync");
         }
         if (out.ok) out.message = "サーバーと同期しました。";
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/shell/AppState.h"
 
@@ -25,7 +26,7 @@ struct ServerFiles {
 };
 ServerFiles ServerSyncFiles(const AppState& state);
 
-// A server is set (SYNCURL) and the calendar folder is on.
+// A server (SYNCURL) or the user's own pair (SYNCPAIR) is set and the calendar folder is on.
 bool ServerSyncOn(const AppState& state);
 
 // The programs run; tests put their own here.
@@ -55,12 +56,41 @@ struct ServerOutcome {
 // reason vdirsyncer printed after it.
 std::string ServerFailureText(const std::string& output, bool timedOut);
 
+// One calendar of the server: its address and the name the server shows.
+struct ServerCalendar {
+    std::string url;
+    std::string name;
+};
+struct ServerCalendars {
+    ServerOutcome outcome;   // ok, or why the list could not be read
+    std::string home;        // the user's calendar home, where new calendars go
+    std::vector<ServerCalendar> calendars;  // those that can hold events, in the server's order
+};
+
+// The calendars of the user's calendar home, found from any address of the
+// server (a calendar's, the user's, the server's own): the address, then
+// /.well-known/caldav, then the server's root are asked for the user's
+// principal and its calendar home, whose collections are listed.
+ServerCalendars ListServerCalendars(const std::string& url, const std::string& user, const std::string& password,
+                                    const SyncTools& tools);
+
+// The address of a new calendar in `home` for the name the user typed: its
+// letters and digits that are safe in a path, numbered when taken.
+std::string NewCalendarUrl(const std::string& home, const std::string& name, const std::vector<ServerCalendar>& taken);
+
 // Sets the server up: the password into the secret store (or, where none
 // runs, the password file, which the message then says), the calendar made
-// on the server when missing, the configuration written and `vdirsyncer
-// discover` run. Sets state.settings.SYNCURL and SYNCUSR; saving them is the caller's.
+// on the server when missing (named `newName` there when one is given), the
+// configuration written and `vdirsyncer discover` run. Sets
+// state.settings.SYNCURL and SYNCUSR; saving them is the caller's.
 ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::string& user,
-                          const std::string& password, const SyncTools& tools);
+                          const std::string& password, const SyncTools& tools, const std::string& newName = {});
+
+// The user's own vdirsyncer configuration instead of the program's: its
+// pair `pair` is run (`vdirsyncer -c CONFIG sync PAIR`) and the program
+// writes no configuration. The file must be there and name the pair. Sets
+// SYNCCONF and SYNCPAIR and clears the server's keys; saving is the caller's.
+ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::string& pair);
 
 // One vdirsyncer run (discover, then sync) for the configured server; the
 // calendar folder's own passes before and after it are the caller's. Records

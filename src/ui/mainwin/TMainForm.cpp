@@ -80,17 +80,7 @@ void TMainForm::ShowServerStatus()
     const QString line = program_.ServerStatusText();
     ServerLabel->setVisible(!line.isEmpty());
     if (line.isEmpty()) return;
-    const auto last = ReadLastServerSync(program_.state);
-    QString brief;
-    if (program_.ServerRunning())
-        brief = Qu("⇅ 同期中...");
-    else if (!last)
-        brief = Qu("⇅ 未同期");
-    else if (last->ok)
-        brief = Qu("⇅ 同期済み ") + QString::fromStdString(last->when.substr(last->when.size() > 5 ? last->when.size() - 5 : 0));
-    else
-        brief = Qu("⚠ 同期できません");
-    ServerLabel->setText(brief);
+    ServerLabel->setText(program_.ServerStatusBrief());
     ServerLabel->setToolTip(line);
     ServerLabel->setAccessibleName(Qu("サーバー同期"));
     ServerLabel->setAccessibleDescription(line);

@@ -11,7 +11,7 @@ DayWatch::DayWatch(const Clock& clock, std::function<std::chrono::year_month_day
     midnight_.setTimerType(Qt::PreciseTimer);
     minute_.setInterval(60 * 1000);
     connect(&midnight_, &QTimer::timeout, this, &DayWatch::Check);
-    connect(&minute_, &QTimer::timeout, this, &DayWatch::Check);
+    connect(&minute_, &QTimer::timeout, this, &DayWatch::Tick);
 }
 
 void DayWatch::Start(QDBusConnection sleepBus)
@@ -21,19 +21,41 @@ void DayWatch::Start(QDBusConnection sleepBus)
                          QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
                          SLOT(PrepareForSleep(bool)));
     minute_.start();
+    lastTick_ = clock_.Now();
+    sinceTick_.start();
     ArmMidnight();
 }
 
-void DayWatch::Check()
+void DayWatch::Check() { CheckDay(); }
+
+bool DayWatch::CheckDay()
 {
     const auto today = DateOf(clock_.Now());
-    if (today != shownDay_()) newDay_(today);
+    const bool moved = today != shownDay_() && newDay_(today);
     ArmMidnight();
+    return moved;
+}
+
+void DayWatch::Tick()
+{
+    using namespace std::chrono;
+    const LocalTime now = clock_.Now();
+    const auto wall = now - lastTick_;
+    const milliseconds awake{sinceTick_.isValid() ? sinceTick_.restart() : 0};
+    lastTick_ = now;
+    // Minutes more on the wall clock than the machine ran: it slept. (A clock
+    // set forward by hand looks the same; one sync too many does no harm.)
+    const bool slept = wall - awake > minutes(2);
+    if (!CheckDay() && slept && woke) woke();
 }
 
 void DayWatch::PrepareForSleep(bool goingToSleep)
 {
-    if (!goingToSleep) Check();
+    if (goingToSleep) return;
+    if (!CheckDay() && woke) woke();
+    // The minute's check must not take the same wake for a second one.
+    lastTick_ = clock_.Now();
+    sinceTick_.restart();
 }
 
 void DayWatch::ArmMidnight()

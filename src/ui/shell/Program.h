@@ -127,11 +127,14 @@ public:
     // settings page's line and the main window's status tell it.
     void SyncServer(bool byHand = false);
     // Runs SyncServer at start-up, a few seconds after a change in the
-    // calendar folder, every 15 minutes and on a new day.
+    // calendar folder, every 15 minutes, on a new day and after a wake from
+    // sleep (told by the day watch, when it was started before).
     void ScheduleServerSync();
     void ServerChangeSeen();
     // The line telling the last run (or the one under way), for both windows.
     QString ServerStatusText() const;
+    // The same in a few words ("⇅ 同期済み 09:00"), for a line with little room.
+    QString ServerStatusBrief() const;
     bool ServerRunning() const { return serverRunning_; }
     // The programs the set-up and the runs use; tests put stand-ins here
     // (a secret store of their own, a vdirsyncer that records).

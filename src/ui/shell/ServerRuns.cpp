@@ -12,6 +12,7 @@
 #include "core/shell/CalendarPass.h"
 #include "ui/mainwin/TMainForm.h"
 #include "ui/setup/TSetUpForm.h"
+#include "ui/shell/DayWatch.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
 
@@ -91,6 +92,8 @@ void Program::ScheduleServerSync()
     serverInterval_ = std::make_unique<QTimer>();
     QObject::connect(serverInterval_.get(), &QTimer::timeout, [this] { SyncServer(); });
     serverInterval_->start(kServerIntervalMs);
+    // After a wake the server's changes of the night come in at once, not at the next quarter hour.
+    if (dayWatch) dayWatch->woke = [this] { SyncServer(); };
     SyncServer();
 }
 
@@ -106,6 +109,15 @@ QString Program::ServerStatusText() const
     const auto last = ReadLastServerSync(state);
     if (!last) return Qu("サーバーとはまだ同期していません");
     return Qu("前回のサーバー同期 ") + QString::fromStdString(last->when) + Qu("：") + QString::fromStdString(last->message);
+}
+
+QString Program::ServerStatusBrief() const
+{
+    if (serverRunning_) return Qu("⇅ 同期中...");
+    const auto last = ReadLastServerSync(state);
+    if (!last) return Qu("⇅ 未同期");
+    if (!last->ok) return Qu("⚠ 同期できません");
+    return Qu("⇅ 同期済み ") + QString::fromStdString(last->when.substr(last->when.size() > 5 ? last->when.size() - 5 : 0));
 }
 
 }  // namespace quendaris
