@@ -298,9 +298,14 @@ cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$S" sync-setup "$BASE/alice/work
 EOF
     timeout 60 dbus-run-session -- bash "$WORK/keyring.sh" >"$WORK/out" 2>"$WORK/err"
     RC=$?
-    [ "$RC" = 0 ] && grep -q '鍵束（シークレットサービス）に保存しました' "$WORK/out" && [ ! -e "$S/vdirsyncer/password" ] &&
-        grep -l 鍵束から "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ok ||
-        not_ok "the password in the real secret store is found by vdirsyncer" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+    if [ "$RC" = 3 ]; then
+        # A container may not let the keyring daemon run: that is the machine, not the program.
+        echo "skipped: gnome-keyring-daemon could not start here"
+    else
+        [ "$RC" = 0 ] && grep -q '鍵束（シークレットサービス）に保存しました' "$WORK/out" && [ ! -e "$S/vdirsyncer/password" ] &&
+            grep -l 鍵束から "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ok ||
+            not_ok "the password in the real secret store is found by vdirsyncer" "rc $RC: $(cat "$WORK/out" "$WORK/err")"
+    fi
 fi
 
 # --- Xandikos, for one round trip -------------------------------------------------------------
