@@ -172,7 +172,7 @@ private slots:
             QTRY_VERIFY(!dialog.Busy());
             QVERIFY2(dialog.ResultLabel->text().contains(Qu("と同期する設定をしました")), qPrintable(dialog.ResultLabel->text()));
         };
-        t.program.setUpForm->ServerButtonClick();
+        t.program.SetUpForm()->ServerButtonClick();
         QCOMPARE(t.program.state.settings.SYNCURL, std::string("http://127.0.0.1:1/alice/family/"));
         QVERIFY2(Log(folder).contains(QStringLiteral("MKCALENDAR")) && Log(folder).contains(Qu("<D:displayname>Family 家族</D:displayname>")),
                  qPrintable(Log(folder)));
@@ -192,7 +192,7 @@ private slots:
             dialog.PairEdit->setText(QStringLiteral("mine"));
             dialog.PairButton->click();
         };
-        t.program.setUpForm->ServerButtonClick();
+        t.program.SetUpForm()->ServerButtonClick();
         const QString ini = FileText(folder, "Quendari.ini");
         QVERIFY2(ini.contains(QStringLiteral("SYNCPAIR=mine")) && ini.contains(QString::fromStdString("SYNCCONF=" + conf)) &&
                      ini.contains(QStringLiteral("SYNCURL=\r\n")),
@@ -206,7 +206,7 @@ private slots:
             QCOMPARE(dialog.PairEdit->text(), QStringLiteral("mine"));
             dialog.PairCheckBox->click();
         };
-        t.program.setUpForm->ServerButtonClick();
+        t.program.SetUpForm()->ServerButtonClick();
         QVERIFY(t.program.state.settings.SYNCPAIR.empty() && !ServerSyncOn(t.program.state));
         QVERIFY(t.dialogs.errors.empty());
     }
