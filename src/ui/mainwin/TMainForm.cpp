@@ -147,10 +147,10 @@ void TMainForm::BuildLayout()
     // Undo and redo: arrows only, named by the step they take.
     UndoSpeedButton = FlatButton(QString(), Panel1);
     UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
-    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    UndoSpeedButton->setIcon(UndoArrow(UndoSpeedButton, true));
     RedoSpeedButton = FlatButton(QString(), Panel1);
     RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
-    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    RedoSpeedButton->setIcon(UndoArrow(RedoSpeedButton, false));
     small->addWidget(PrintSpeedButton);
     small->addWidget(InpeiSpeedButton);
     small->addWidget(UndoSpeedButton);
