@@ -5,8 +5,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestSupport.h"
@@ -22,7 +20,6 @@
 #include "ui/shell/Geometry.h"
 #include "ui/shell/ImeMode.h"
 #include "ui/shell/QtText.h"
-#include "ui/shell/UndoControls.h"
 
 using namespace quendaris;
 using namespace quendaris::testing;
@@ -47,47 +44,6 @@ private slots:
     {
         InstallFontSubstitutions();
         QVERIFY(InstallJapaneseTexts());
-    }
-
-    // The window reads the undo and redo arrows itself, faster than the style
-    // would: they must draw as the style's, and be the icon theme's when it has them.
-    void undoArrowsDrawAsTheStylesOwn()
-    {
-        const auto same = [](const QIcon& a, const QIcon& b) {
-            for (int size : {10, 16, 24, 32, 48, 128})
-                for (qreal ratio : {1.0, 2.0})
-                    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
-                        if (a.pixmap(QSize(size, size), ratio, mode).toImage() != b.pixmap(QSize(size, size), ratio, mode).toImage())
-                            return false;
-            return true;
-        };
-        QTemporaryDir themes;
-        QVERIFY(QDir(themes.path()).mkpath("arrows/16x16/actions"));
-        QFile index(themes.filePath("arrows/index.theme"));
-        QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=arrows\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
-        index.close();
-        for (const auto& [name, colour] : {std::pair{"go-previous", Qt::red}, std::pair{"go-next", Qt::blue}}) {
-            QImage square(16, 16, QImage::Format_ARGB32);
-            square.fill(colour);
-            QVERIFY(square.save(themes.filePath(QStringLiteral("arrows/16x16/actions/%1.png").arg(name))));
-        }
-        const QString themeBefore = QIcon::themeName();
-        const QStringList pathsBefore = QIcon::themeSearchPaths();
-        QIcon::setThemeSearchPaths({themes.path()});
-        QWidget button;
-        for (const QString& theme : {QString(), QStringLiteral("none-here"), QStringLiteral("arrows")}) {
-            QIcon::setThemeName(theme);
-            for (bool back : {true, false}) {
-                const QIcon ours = UndoArrow(&button, back);
-                QVERIFY2(same(ours, button.style()->standardIcon(back ? QStyle::SP_ArrowBack : QStyle::SP_ArrowForward)), qPrintable(theme));
-                QVERIFY(!ours.availableSizes().isEmpty());
-                const QColor middle = ours.pixmap(16).toImage().pixelColor(8, 8);
-                QCOMPARE(middle == QColor(back ? Qt::red : Qt::blue), theme == "arrows");
-            }
-        }
-        QIcon::setThemeSearchPaths(pathsBefore);
-        QIcon::setThemeName(themeBefore);
     }
 
     void createsTheEightWindowsWithTheirCaptions()

@@ -147,10 +147,10 @@ void TMainForm::BuildLayout()
     // Undo and redo: arrows only, named by the step they take.
     UndoSpeedButton = FlatButton(QString(), Panel1);
     UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
-    UndoSpeedButton->setIcon(UndoArrow(UndoSpeedButton, true));
+    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     RedoSpeedButton = FlatButton(QString(), Panel1);
     RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
-    RedoSpeedButton->setIcon(UndoArrow(RedoSpeedButton, false));
+    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     small->addWidget(PrintSpeedButton);
     small->addWidget(InpeiSpeedButton);
     small->addWidget(UndoSpeedButton);

@@ -1,10 +1,7 @@
 #include "ui/shell/UndoControls.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QImageReader>
 #include <QKeySequence>
-#include <QStyle>
 
 #include "core/setup/UndoRedo.h"
 #include "ui/shell/QtText.h"
@@ -23,31 +20,6 @@ void AddUndoShortcuts(QWidget* window, std::function<void()> undo, std::function
     }
     QObject::connect(undoAction, &QAction::triggered, window, std::move(undo));
     QObject::connect(redoAction, &QAction::triggered, window, std::move(redo));
-}
-
-QIcon UndoArrow(const QWidget* button, bool back)
-{
-    const QStyle::StandardPixmap arrow = back ? QStyle::SP_ArrowBack : QStyle::SP_ArrowForward;
-    QStyle* style = button->style();
-    // Fusion gives the icon theme's go-previous or go-next, else Qt's own
-    // arrows, read from its resources. Qt reads them with every image plugin
-    // asked about the format first (a few ms at login); naming PNG skips that.
-    // Any other style, a right-to-left desktop or a theme with the arrow goes
-    // the style's own way.
-    if (style != QApplication::style() || style->name() != QLatin1String("fusion") || QGuiApplication::isRightToLeft())
-        return style->standardIcon(arrow);
-    if (QGuiApplication::desktopSettingsAware() && !QIcon::themeName().isEmpty() &&
-        !QIcon::fromTheme(back ? QStringLiteral("go-previous") : QStringLiteral("go-next")).isNull())
-        return style->standardIcon(arrow);
-    QIcon icon;
-    for (int size : {16, 32, 128}) {
-        QImageReader reader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png").arg(back ? "left" : "right").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (image.size() != QSize(size, size)) return style->standardIcon(arrow);  // another Qt, other files
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }
 
 void ShowUndoState(QAbstractButton* undo, QAbstractButton* redo, const AppState& state)

@@ -2,7 +2,6 @@
 // The undo and redo controls both windows carry: their shortcuts, and their
 // state shown from the store's undo history.
 #include <QAbstractButton>
-#include <QIcon>
 #include <QWidget>
 #include <functional>
 
@@ -17,9 +16,5 @@ void AddUndoShortcuts(QWidget* window, std::function<void()> undo, std::function
 // Enables each button when there is a step to take, and names the step in
 // its hint and for screen readers ("元に戻す（削除）").
 void ShowUndoState(QAbstractButton* undo, QAbstractButton* redo, const AppState& state);
-
-// The style's back (undo) or forward (redo) arrow for `button`, the same
-// pixels as QStyle::standardIcon gives, found faster at start-up.
-QIcon UndoArrow(const QWidget* button, bool back);
 
 }  // namespace quendaris
