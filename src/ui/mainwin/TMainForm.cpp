@@ -224,7 +224,7 @@ void TMainForm::BuildLayout()
     DateLabel->setObjectName(QStringLiteral("DateLabel"));
     onBar->addWidget(DateLabel, 1);
     PlusPanel = new QLabel(Qu(" 予定の延長→"), BackLabel);
-    PlusPanel->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,0,128); font-weight: bold;"));
+    PlusPanel->setObjectName(QStringLiteral("PlusPanel"));
     PlusPanel->setVisible(false);
     onBar->addWidget(PlusPanel);
     static const char* const kDays[] = {"１", "２", "３", "４", "５", "６", "７"};
@@ -232,10 +232,6 @@ void TMainForm::BuildLayout()
         auto* b = FlatButton(QStringLiteral("+%1").arg(i + 1), BackLabel);
         b->setToolTip(Qu("予定を") + Qu(kDays[i]) + Qu("日延長する"));
         b->setFixedSize(26, 20);
-        // White on the bar, a white frame under the mouse; the hint keeps its own colours.
-        b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
-                                        "QToolButton:hover { border-color: white; }"
-                                        "QToolButton:pressed { background-color: rgba(255,255,255,90); }"));
         FrameWhenFocused(b, Qt::white);  // on the bar's colour
         b->setVisible(false);
         onBar->addWidget(b);
@@ -355,10 +351,17 @@ void TMainForm::ShowTodayHeading()
 
 void TMainForm::SetHeading(const std::string& text, Rgb colour)
 {
-    // By name, so the hints of the buttons on the bar keep their own colours.
+    // One sheet for the whole bar, set here only. By name, so the hints of the
+    // buttons on the bar keep their own colours; the "+n" buttons are white on
+    // the bar, with a white frame under the mouse.
     const QString background = QStringLiteral("background-color: %1;").arg(ColourCss(colour));
-    BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }").arg(background));
-    DateLabel->setStyleSheet(QStringLiteral("#DateLabel { %1 color: white; font-weight: bold; }").arg(background));
+    BackLabel->setStyleSheet(QStringLiteral("#BackLabel { %1 }"
+                                            "#DateLabel { %1 color: white; font-weight: bold; }"
+                                            "#PlusPanel { color: white; background-color: rgb(0,0,128); font-weight: bold; }"
+                                            "QToolButton { color: white; font-weight: bold; border: 1px solid transparent; }"
+                                            "QToolButton:hover { border-color: white; }"
+                                            "QToolButton:pressed { background-color: rgba(255,255,255,90); }")
+                                 .arg(background));
     DateLabel->setText(Qs(text));
     // The heading says which day or week the list holds; the postpone row may hide it.
     SetDescription(MainListBox, Qs(text));
