@@ -294,13 +294,16 @@ if command -v gnome-keyring-daemon >/dev/null && command -v dbus-run-session >/d
     cat >"$WORK/keyring.sh" <<EOF
 export HOME=$S/home XDG_RUNTIME_DIR=$S/run
 printf 'keyring-password' | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || exit 3
+# The keyring must take and give back a secret on its own before the program is judged by it.
+printf probe | timeout 10 secret-tool store --label=probe quendaris-probe 1 >/dev/null 2>&1 || exit 3
+[ "\$(timeout 10 secret-tool lookup quendaris-probe 1 2>/dev/null)" = probe ] || exit 3
 cd "$WORK" && printf 'secret\n' | "$CLI" --dir "$S" sync-setup "$BASE/alice/work/" --user alice && "$CLI" --dir "$S" --date 2024-05-08 sync
 EOF
     timeout 60 dbus-run-session -- bash "$WORK/keyring.sh" >"$WORK/out" 2>"$WORK/err"
     RC=$?
     if [ "$RC" = 3 ]; then
         # A container may not let the keyring daemon run: that is the machine, not the program.
-        echo "skipped: gnome-keyring-daemon could not start here"
+        echo "skipped: gnome-keyring-daemon could not start or keep a secret here"
     else
         [ "$RC" = 0 ] && grep -q '鍵束（シークレットサービス）に保存しました' "$WORK/out" && [ ! -e "$S/vdirsyncer/password" ] &&
             grep -l 鍵束から "$STORE"/collection-root/alice/work/*.ics >/dev/null 2>&1 && ok ||
