@@ -171,6 +171,12 @@ private slots:
             dialog.SetUpButtonClick();
             QTRY_VERIFY(!dialog.Busy());
             QVERIFY2(dialog.ResultLabel->text().contains(Qu("と同期する設定をしました")), qPrintable(dialog.ResultLabel->text()));
+            // Made, it is listed and chosen before the row that makes one; the name box is empty again.
+            QCOMPARE(dialog.CalendarList->count(), 4);
+            QCOMPARE(dialog.CalendarList->currentRow(), 2);
+            QCOMPARE(dialog.CalendarList->currentItem()->text(), Qu("Family 家族"));
+            QCOMPARE(dialog.CalendarList->currentItem()->toolTip(), QStringLiteral("http://127.0.0.1:1/alice/family/"));
+            QVERIFY(dialog.NewNameEdit->text().isEmpty() && !dialog.NewNameEdit->isEnabled());
         };
         t.program.SetUpForm()->ServerButtonClick();
         QCOMPARE(t.program.state.settings.SYNCURL, std::string("http://127.0.0.1:1/alice/family/"));

@@ -34,6 +34,16 @@ namespace {
 
 constexpr int kNewCalendar = -1;
 
+// A calendar of the server's list: its name shown, its address as the tip and read out.
+QListWidgetItem* CalendarItem(const ServerCalendar& c, int index)
+{
+    auto* item = new QListWidgetItem(QString::fromStdString(c.name));
+    item->setData(Qt::UserRole, index);
+    item->setToolTip(QString::fromStdString(c.url));
+    item->setData(Qt::AccessibleDescriptionRole, item->toolTip());
+    return item;
+}
+
 // The secret store's tools and the clock a run needs, with the settings as they are now.
 std::shared_ptr<AppState> Snapshot(Program& program)
 {
@@ -282,10 +292,7 @@ void ServerDialog::ListDone(const ServerCalendars& found)
     int current = 0;
     for (size_t i = 0; i < listed_.size(); ++i) {
         const ServerCalendar& c = listed_[i];
-        auto* item = new QListWidgetItem(QString::fromStdString(c.name), CalendarList);
-        item->setData(Qt::UserRole, int(i));
-        item->setToolTip(QString::fromStdString(c.url));
-        item->setData(Qt::AccessibleDescriptionRole, item->toolTip());
+        CalendarList->addItem(CalendarItem(c, int(i)));
         if (c.url == typed || c.url == program_.state.settings.SYNCURL) current = int(i);
     }
     auto* add = new QListWidgetItem(Qu("（新しい予定表を作る）"), CalendarList);
@@ -321,7 +328,22 @@ void ServerDialog::SetUpButtonClick()
     const std::string user = Trimmed(UserEdit).toStdString();
     const std::string password = PasswordEdit->text().toStdString();
     Aside<ServerOutcome>([=] { return SetUpServer(*snapshot, url, user, password, tools, newName); },
-                         [this, snapshot](const ServerOutcome& outcome) { SetUpDone(outcome, snapshot->settings); });
+                         [this, snapshot, url, newName](const ServerOutcome& outcome) {
+                             SetUpDone(outcome, snapshot->settings);
+                             if (outcome.ok && !newName.empty()) ListMade({url, newName});
+                         });
+}
+
+void ServerDialog::ListMade(const ServerCalendar& made)
+{
+    // The calendar made just now is on the server: listed and chosen, as the
+    // next connection test would show it, so a second press cannot make it twice.
+    listed_.push_back(made);
+    auto* item = CalendarItem(made, int(listed_.size() - 1));
+    CalendarList->insertItem(CalendarList->count() - 1, item);
+    CalendarList->setCurrentItem(item);
+    NewNameEdit->clear();
+    EnableFields();
 }
 
 void ServerDialog::SetUpDone(const ServerOutcome& outcome, const Settings& set)

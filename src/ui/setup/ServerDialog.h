@@ -59,6 +59,7 @@ private:
     void ShowResult(const std::string& message);
     void ListDone(const ServerCalendars& found);
     void SetUpDone(const ServerOutcome& outcome, const Settings& set);
+    void ListMade(const ServerCalendar& made);
     void Saved(const ServerOutcome& outcome);
     void EnableFields();
     Program& program_;
