@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../BenchSupport.h"
+#include "WindowBench.h"
 #include "core/common/SearchText.h"
 #include "core/common/Sjis.h"
 #include "core/eval/EntryWords.h"
@@ -36,20 +37,13 @@ const char* const kTyped[] = {"会", "会議", "会議の", "会", "", "Ａ", "�
 
 void Run(const Config& cfg, const std::string& folder, Shared&)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "quendaris-bench-ui";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    if (auto error = WriteSortedLines(folder + "/Quendari.dat", 7, cfg.storeLines)) {
-        std::printf("a) cannot write the data file: %s\n", error->c_str());
+    WindowBench fixture(folder, 7, cfg.storeLines);
+    if (fixture.error) {
+        std::printf("a) cannot write the data file: %s\n", fixture.error->c_str());
         return;
     }
     std::printf("a) the setup window's search box over %zu lines (offscreen)\n", cfg.storeLines);
-    SilentDialogs dialogs;
-    const FixedClock clock(MakeLocalTime(kToday, 9, 0));
-    Program program(dialogs, clock, folder + "/");
+    Program& program = fixture.program;
     program.mainForm = new TMainForm(program);
     program.mainForm->FormActivate();
     program.setUpForm = new TSetUpForm(program);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../BenchSupport.h"
+#include "WindowBench.h"
 #include "core/eval/Clock.h"
 #include "core/store/DataFile.h"
 #include "core/store/ScheduleList.h"
@@ -33,20 +34,13 @@ void Type(QLineEdit* edit, const QString& text)
 
 void Run(const Config& cfg, const std::string& folder, Shared&)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "quendaris-bench-ui";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    if (auto error = WriteSortedLines(folder + "/Quendari.dat", 6, cfg.storeLines)) {
-        std::printf("a) cannot write the data file: %s\n", error->c_str());
+    WindowBench fixture(folder, 6, cfg.storeLines);
+    if (fixture.error) {
+        std::printf("a) cannot write the data file: %s\n", fixture.error->c_str());
         return;
     }
     std::printf("a) the setup window over %zu lines (offscreen)\n", cfg.storeLines);
-    SilentDialogs dialogs;
-    const FixedClock clock(MakeLocalTime(kToday, 9, 0));
-    Program program(dialogs, clock, folder + "/");
+    Program& program = fixture.program;
     program.mainForm = new TMainForm(program);
     program.mainForm->FormActivate();
 
