@@ -15,6 +15,8 @@ packages=(
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   libical-dev libicu-dev khal
+  # CalDAV servers' answers are read by libxml2.
+  libxml2-dev
   # The program runs vdirsyncer (and secret-tool, curl) to keep the calendar
   # folder in step with a CalDAV server; the tests run it against Radicale
   # and Xandikos started on 127.0.0.1.

@@ -8,6 +8,7 @@
 
 #include "TestFolder.h"
 #include "core/common/Process.h"
+#include "core/common/XmlTree.h"
 #include "core/shell/ServerSync.h"
 
 namespace quendaris {
@@ -136,6 +137,25 @@ SyncTools ServerOfAnswers(const testing::TestFolder& dir, const std::vector<std:
     SyncTools tools;
     tools.curl = dir.Path("curl");
     return tools;
+}
+
+TEST(ServerAnswer, IsReadWithItsNamespacesAndTextsAndNeverReachesOutOfTheAnswer)
+{
+    const auto root = ParseXml("<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>"
+                               "<d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                               "<d:response><d:displayname>A &amp; B &#x65E5;<![CDATA[<x>]]></d:displayname>"
+                               "<c:comp name=\"VEVENT\"/><d:leak>&secret;</d:leak></d:response></d:multistatus>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->ns, "DAV:");
+    EXPECT_EQ(root->name, "multistatus");
+    const XmlElement* response = root->Child("DAV:", "response");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->Child("DAV:", "displayname")->text, "A & B 日<x>");
+    EXPECT_EQ(root->All("urn:ietf:params:xml:ns:caldav", "comp").at(0)->Attribute("name"), "VEVENT");
+    // A file the answer names is not read into it.
+    EXPECT_EQ(response->Child("DAV:", "leak")->text, "");
+
+    for (const char* broken : {"", "<d:a xmlns:d=\"DAV:\">", "<a></b>", "<a/><b/>", "not xml"}) EXPECT_FALSE(ParseXml(broken)) << broken;
 }
 
 TEST(ListServerCalendars, FollowsThePrincipalToTheHomeAndListsItsEventCalendars)

@@ -1,7 +1,7 @@
 #pragma once
-// A small reader of XML for the answers of WebDAV servers: elements with
-// their namespace and local name, their text and their children. Enough for
-// a multistatus answer; no DTDs, no validation. Texts are UTF-8.
+// The answers of WebDAV servers as a tree: elements with their namespace
+// and local name, their text and their children, read by libxml2 without
+// network access or declared entities. Texts are UTF-8.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +25,7 @@ struct XmlElement {
     std::vector<const XmlElement*> All(std::string_view ns, std::string_view name) const;
 };
 
-// The document's root element; nullopt when the text is not well-formed
-// enough to read (a tag left open, a prefix never declared).
+// The document's root element; nullopt when the text is not well-formed XML.
 std::optional<XmlElement> ParseXml(std::string_view text);
 
 }  // namespace quendaris
