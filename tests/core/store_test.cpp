@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
+#include "core/common/FileStamp.h"
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
 #include "core/store/DataFile.h"
@@ -116,6 +117,47 @@ TEST(DataFile, SplitsEveryLineEndAndKeepsEmptyLines)
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
     };
     for (const auto& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(DataFile, ReadInPiecesGivesWhatOneReadGives)
+{
+    // The file is read 64 KiB at a time: line ends of every kind fall on each
+    // side of where one piece ends, a CR LF among them cut in two.
+    TestFolder dir;
+    std::mt19937 random(11);
+    const char* const edges[] = {"\r\n", "\rx", "x\n", "\n\r", "\r\r"};
+    for (int round = 0; round < 10; ++round) {
+        std::string bytes;
+        const size_t size = 2 * 65536 + random() % 40;
+        while (bytes.size() < size) bytes += "ab\r\n\x82"[random() % (round < 5 ? 5 : 3)];  // later rounds: CRs without LFs
+        for (size_t piece = 65536; piece < bytes.size(); piece += 65536) bytes.replace(piece - 1, 2, edges[round % 5]);
+        dir.Write("Quendari.dat", bytes);
+        const ReadResult read = ReadTextLines(dir.Path("Quendari.dat"));
+        ASSERT_FALSE(read.error);
+        EXPECT_EQ(read.lines, SplitLines(bytes)) << "round " << round;
+        EXPECT_EQ(read.stamp.hash, HashOf(bytes)) << "round " << round;
+    }
+}
+
+TEST(ContentHash, SameBytesGiveTheSameValueHoweverCutAndAnyChangeAnother)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += char(i * 37 + 11);
+    const std::uint64_t whole = HashOf(bytes);
+    for (size_t step : {1, 3, 7, 8, 31, 32, 33, 100}) {
+        ContentHash cut;
+        for (size_t at = 0; at < bytes.size(); at += step) cut.Feed(std::string_view(bytes).substr(at, step));
+        EXPECT_EQ(cut.Value(), whole) << "pieces of " << step;
+    }
+    std::vector<std::string> others{bytes.substr(0, 299), bytes + std::string(1, '\0'), std::string(1, '\0') + bytes.substr(1),
+                                    bytes.substr(8, 8) + bytes.substr(0, 8) + bytes.substr(16),  // two words swapped
+                                    bytes.substr(32) + bytes.substr(0, 32)};
+    for (size_t at : {0, 5, 8, 31, 150, 299}) {
+        others.push_back(bytes);
+        others.back()[at] ^= 1;
+    }
+    for (const auto& other : others) EXPECT_NE(HashOf(other), whole) << ::testing::PrintToString(other.size());
+    EXPECT_NE(HashOf(""), HashOf(std::string(1, '\0')));
 }
 
 TEST(DataFile, LoadThenSaveChangesNoByteInsideAnyLine)

@@ -1,5 +1,8 @@
 #include "core/common/FileStamp.h"
 
+#include <bit>
+#include <cstring>
+
 namespace quendaris {
 
 bool FileStamp::SameAs(const struct stat& st) const
@@ -29,10 +32,30 @@ FileStamp MissingFileStamp()
     return stamp;
 }
 
+namespace {
+
+std::uint64_t MixInto(std::uint64_t state, std::uint64_t word)
+{
+    state = (state ^ word) * 0x100000001b3ULL;
+    return state ^ (state >> 29);
+}
+
+// Eight bytes as one little-endian word on any machine, so that the words
+// read at once and those put together byte by byte are the same.
+std::uint64_t WordAt(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+}  // namespace
+
 void ContentHash::Mix(std::uint64_t word)
 {
-    state_ = (state_ ^ word) * 0x100000001b3ULL;
-    state_ ^= state_ >> 29;
+    auto& state = states_[words_++ % states_.size()];
+    state = MixInto(state, word);
 }
 
 void ContentHash::Feed(std::string_view bytes)
@@ -48,21 +71,22 @@ void ContentHash::Feed(std::string_view bytes)
         }
     };
     while (pendingCount_ != 0 && i < bytes.size()) push(static_cast<unsigned char>(bytes[i++]));
-    for (; i + 8 <= bytes.size(); i += 8) {
-        // Little-endian as the pushes above, on any machine; compilers make one load of it.
-        std::uint64_t word = 0;
-        for (unsigned k = 0; k < 8; ++k) word |= std::uint64_t(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
-        Mix(word);
+    for (; i + 8 <= bytes.size() && words_ % states_.size() != 0; i += 8) Mix(WordAt(bytes.data() + i));
+    // Four words a step, one to each state.
+    for (; i + 32 <= bytes.size(); i += 32) {
+        for (size_t k = 0; k < states_.size(); ++k) states_[k] = MixInto(states_[k], WordAt(bytes.data() + i + 8 * k));
+        words_ += states_.size();
     }
+    for (; i + 8 <= bytes.size(); i += 8) Mix(WordAt(bytes.data() + i));
     while (i < bytes.size()) push(static_cast<unsigned char>(bytes[i++]));
 }
 
 std::uint64_t ContentHash::Value() const
 {
-    ContentHash last = *this;
-    last.Mix(last.pending_);
-    last.Mix(last.total_);
-    return last.state_;
+    std::uint64_t value = states_[0];
+    for (size_t k = 1; k < states_.size(); ++k) value = MixInto(value, states_[k]);
+    value = MixInto(value, pending_);
+    return MixInto(value, total_);
 }
 
 std::uint64_t HashOf(std::string_view bytes)

@@ -4,6 +4,7 @@
 // meanwhile, and a save over it would lose that change.
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -39,7 +40,10 @@ public:
 private:
     void Mix(std::uint64_t word);
 
-    std::uint64_t state_ = 14695981039346656037ULL;
+    // Four words in turn go to four states: one multiplication need not wait
+    // for the last, so a large file is hashed several times faster.
+    std::array<std::uint64_t, 4> states_{14695981039346656037ULL, 0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL};
+    std::uint64_t words_ = 0;    // whole words mixed so far
     std::uint64_t pending_ = 0;  // bytes not yet a whole word
     unsigned pendingCount_ = 0;
     std::uint64_t total_ = 0;

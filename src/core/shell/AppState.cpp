@@ -45,7 +45,8 @@ std::optional<std::string> LoadSchedule(AppState& state, ScheduleRead ahead)
     // Read for another path (the folder changed meanwhile): read again.
     if (ahead.path != state.paths.data) ahead = ReadScheduleFile(state.paths.data);
     ReadResult& read = ahead.read;
-    state.schedule.Assign(std::move(read.lines));
+    // Sorted where they were read; checking the order again would walk a large file once more.
+    state.schedule.AssignSorted(std::move(read.lines));
     state.undo.Clear();
     state.dataReadError = read.error;
     // A file that could not be read has nothing to compare with later.

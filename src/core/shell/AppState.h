@@ -72,7 +72,7 @@ std::optional<std::string> LoadSchedule(AppState& state);
 // state), then taken in as LoadSchedule would.
 struct ScheduleRead {
     std::string path;  // the file that was read
-    ReadResult read;   // its lines in list order
+    ReadResult read;   // its lines in list order (SortLines)
 };
 ScheduleRead ReadScheduleFile(const std::string& dataPath);
 std::optional<std::string> LoadSchedule(AppState& state, ScheduleRead read);

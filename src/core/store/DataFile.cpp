@@ -24,37 +24,43 @@ public:
 
     void Feed(std::string_view bytes)
     {
-        size_t start = 0;
-        if (pendingCr_ && !bytes.empty()) {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        if (pendingCr_ && p != end) {
             pendingCr_ = false;
-            if (bytes[0] == '\n') start = 1;
+            if (*p == '\n') ++p;
         }
         // Room for this chunk's lines at once, so a large file's lines are not moved again and again.
         size_t needed = lines_.size();
-        for (const char *p = bytes.data() + start, *end = bytes.data() + bytes.size();
-             (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
-            ++needed;
+        for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))) != nullptr; ++q) ++needed;
         if (needed > lines_.capacity()) lines_.reserve(std::max(needed, 2 * lines_.capacity()));
-        for (size_t i = start; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c != '\r' && c != '\n') continue;
+        // Line by line with memchr, which looks at many bytes a step: the next
+        // LF, then a CR before it (the CR of a CR LF, or a CR alone that ends a line too).
+        // The LF found is kept while it lies ahead, so a file of CRs alone is not searched again and again.
+        const char* lf = nullptr;
+        bool lfSought = false;
+        while (p != end) {
+            if (!lfSought || (lf && lf < p)) {
+                lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                lfSought = true;
+            }
+            const char* const cr = static_cast<const char*>(std::memchr(p, '\r', size_t((lf ? lf : end) - p)));
+            const char* const eol = cr ? cr : lf;
+            if (!eol) break;
             if (partial_.empty()) {
-                lines_.emplace_back(bytes.data() + start, i - start);  // one allocation of the line's size
+                lines_.emplace_back(p, size_t(eol - p));  // one allocation of the line's size
             } else {
-                partial_.append(bytes.data() + start, i - start);
+                partial_.append(p, size_t(eol - p));
                 lines_.push_back(std::move(partial_));
                 partial_.clear();
             }
-            if (c == '\r') {
-                if (i + 1 == bytes.size()) {
-                    pendingCr_ = true;
-                } else if (bytes[i + 1] == '\n') {
-                    ++i;
-                }
+            p = eol + 1;
+            if (*eol == '\r') {
+                if (p == end) pendingCr_ = true;
+                else if (*p == '\n') ++p;
             }
-            start = i + 1;
         }
-        partial_.append(bytes.data() + start, bytes.size() - start);
+        partial_.append(p, size_t(end - p));
     }
 
     // A last line without an ending counts too.

@@ -71,6 +71,8 @@ public:
     size_t Add(std::string line);
     // Replaces the whole content, sorting it (stable, so it equals adding one by one).
     void Assign(std::vector<std::string> lines);
+    // Replaces the whole content with lines SortLines has put in order already.
+    void AssignSorted(std::vector<std::string> lines) { lines_ = std::move(lines); }
     void ReplaceAt(size_t index, std::string line) { lines_.at(index) = std::move(line); }
     void RemoveAt(size_t index) { lines_.erase(lines_.begin() + std::ptrdiff_t(index)); }
     // Puts a line back exactly where it stood (taking back a removal), whatever the order.
