@@ -24,6 +24,7 @@
 #include "ui/shell/LinesModel.h"
 #include "ui/shell/Program.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartAhead.h"
 #include "ui/shell/StartupTrace.h"
 #include "ui/shell/UndoControls.h"
 
@@ -137,10 +138,8 @@ void TMainForm::BuildLayout()
     // Undo and redo: arrows only, named by the step they take.
     UndoSpeedButton = FlatButton(QString(), Panel1);
     UndoSpeedButton->setObjectName(QStringLiteral("UndoSpeedButton"));
-    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     RedoSpeedButton = FlatButton(QString(), Panel1);
     RedoSpeedButton->setObjectName(QStringLiteral("RedoSpeedButton"));
-    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     small->addWidget(PrintSpeedButton);
     small->addWidget(InpeiSpeedButton);
     small->addWidget(UndoSpeedButton);
@@ -289,6 +288,12 @@ void TMainForm::BuildLayout()
         if (s == Qt::ApplicationActive) appJustActivated_ = true;
     });
     qApp->installEventFilter(this);
+
+    // The arrows last: their search in the icon theme, begun at the start on
+    // a second thread, has ended by now. Their size does not depend on them.
+    WaitForThemeSearch();
+    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
 }
 
 void TMainForm::FormCreate()

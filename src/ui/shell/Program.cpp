@@ -36,6 +36,7 @@
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartAhead.h"
 #include "ui/shell/StartupTrace.h"
 
 // The pictures are compiled into the window library, which a static link
@@ -251,6 +252,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     char* qtArgv[] = {argv[0], platformOption.data(), platform.data(), nullptr};
     int qtArgc = platform.empty() ? 1 : 3;
     if (platform.empty()) qtArgv[1] = nullptr;
+    const FontConfigAhead fontConfig;
     QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
     // The menu's icon on every window too, and the entry that names it, so
@@ -258,6 +260,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setWindowIcon(QIcon(QStringLiteral(":/desktop/quendaris32.svg")));
     app.setDesktopFileName(QStringLiteral("quendaris32"));
     app.setQuitOnLastWindowClosed(false);
+    const ThemeSearchAhead themeSearch;
     StartupMark("application");
 
     InstallJapaneseTexts();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "ui/shell/QtText.h"
+#include "ui/shell/StartAhead.h"
 
 namespace quendaris {
 namespace {
@@ -18,6 +19,7 @@ int Show(QMessageBox::Icon icon, QString text, QMessageBox::StandardButtons butt
     // together: the box is given line feeds.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    WaitForThemeSearch();  // the box's picture comes from the theme too
     QMessageBox box(icon, kTitle, text, buttons, QApplication::activeWindow());
     box.setDefaultButton(def);
     // The icon tells the kind of box; a screen reader hears it in words.

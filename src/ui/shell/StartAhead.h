@@ -1,0 +1,43 @@
+#pragma once
+
+#include <thread>
+
+namespace quendaris {
+
+// Work of the start that Qt would do later on the main thread, begun on a
+// second core meanwhile so that the main window is seen sooner. Each piece
+// fills a cache the main thread then finds filled; nothing it makes is shown.
+
+// Fontconfig reads its configuration (dozens of XML files) at the first use
+// of a font, which comes while the main window is built. Started before the
+// application object is made, the reading overlaps the connection to the
+// display. Fontconfig is safe to start from two threads at once.
+class FontConfigAhead {
+public:
+    FontConfigAhead();
+    ~FontConfigAhead();  // waits for the reading
+    FontConfigAhead(const FontConfigAhead&) = delete;
+    FontConfigAhead& operator=(const FontConfigAhead&) = delete;
+
+private:
+    std::thread reading_;
+};
+
+// The undo and redo arrows are looked up in the desktop's icon theme, which
+// means reading the theme's index files; where the theme has none, the style
+// reads arrows of its own, and Qt's image reader loads every image plugin for
+// the first picture it reads. Both are done here while the main window is
+// built. Qt's icon loader is not made for two threads at once, so whatever
+// could look in the theme on the main thread first waits (WaitForThemeSearch).
+class ThemeSearchAhead {
+public:
+    ThemeSearchAhead();   // after the application object is made
+    ~ThemeSearchAhead();  // waits for the search
+    ThemeSearchAhead(const ThemeSearchAhead&) = delete;
+    ThemeSearchAhead& operator=(const ThemeSearchAhead&) = delete;
+};
+
+// Returns once no search begun ahead runs; at once when none was begun. Main thread only.
+void WaitForThemeSearch();
+
+}  // namespace quendaris
