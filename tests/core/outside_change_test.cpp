@@ -20,6 +20,7 @@
 #include "core/store/DataFile.h"
 #include "core/store/History.h"
 #include "core/mainwin/PastEntries.h"
+#include "core/shell/AppState.h"
 #include "core/shell/StoreCommit.h"
 
 using namespace quendaris;
@@ -106,6 +107,32 @@ TEST_F(OutsideChange, TheFileIsComparedByItsTimesAndThenByItsBytes)
     std::filesystem::remove(state.paths.data);
     std::filesystem::create_directory(state.paths.data);
     EXPECT_EQ(CheckFileUnchanged(state.paths.data, read).error.value_or(""), state.paths.data + ": Is a directory");
+}
+
+TEST_F(OutsideChange, AFileReadAheadIsReadAgainWhenItChangedBeforeItIsTaken)
+{
+    // The window reads the file on a second thread before it holds the
+    // folder; a terminal command may save in between.
+    Start({"24/05/01 00 1 a"});
+    const std::vector<std::string> now{"24/05/01 00 1 a", "24/05/02 00 1 saved meanwhile"};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    } steps[] = {
+        {"renamed over", [&] { ReplaceByHand(now); }, now},
+        {"appended in place", [&] { AppendByHand("24/05/03 00 1 by hand"); }, {"24/05/01 00 1 a", "24/05/02 00 1 saved meanwhile", "24/05/03 00 1 by hand"}},
+        {"removed", [&] { std::filesystem::remove(state.paths.data); }, {}},
+        {"made again", [&] { ASSERT_FALSE(WriteTextLines(state.paths.data, {"24/05/04 00 1 new"})); }, {"24/05/04 00 1 new"}},
+        {"left alone", [] {}, {"24/05/04 00 1 new"}},
+    };
+    for (const auto& step : steps) {
+        ScheduleRead ahead = ReadScheduleFile(state.paths.data);
+        step.change();
+        ASSERT_FALSE(LoadSchedule(state, std::move(ahead))) << step.what;
+        EXPECT_EQ(state.schedule.Lines(), step.expected) << step.what;
+        EXPECT_FALSE(CheckFileUnchanged(state.paths.data, state.dataStamp).changed) << step.what;
+    }
 }
 
 TEST_F(OutsideChange, AHandAddedLineSurvivesAnAddADeleteAndAnUndo)

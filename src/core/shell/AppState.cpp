@@ -1,5 +1,10 @@
 #include "core/shell/AppState.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "core/common/Retry.h"
 #include "core/store/DataFile.h"
 #include "core/store/HolidayFile.h"
 #include "core/store/ScheduleList.h"
@@ -38,12 +43,26 @@ ScheduleRead ReadScheduleFile(const std::string& dataPath)
     return result;
 }
 
+namespace {
+
+// Whether the file is still the one read (or still missing), by a look at it.
+bool StillAsRead(const std::string& path, const ReadResult& read)
+{
+    if (read.error || !read.stamp.taken) return false;
+    struct stat st {};
+    if (RetryEintr([&] { return stat(path.c_str(), &st); }) != 0) return errno == ENOENT && !read.exists;
+    return read.exists && read.stamp.SameAs(st);
+}
+
+}  // namespace
+
 std::optional<std::string> LoadSchedule(AppState& state) { return LoadSchedule(state, ReadScheduleFile(state.paths.data)); }
 
 std::optional<std::string> LoadSchedule(AppState& state, ScheduleRead ahead)
 {
-    // Read for another path (the folder changed meanwhile): read again.
-    if (ahead.path != state.paths.data) ahead = ReadScheduleFile(state.paths.data);
+    // Read for another path (the folder changed meanwhile), or read before the
+    // folder was locked and changed since (a terminal command saved): read again.
+    if (ahead.path != state.paths.data || !StillAsRead(ahead.path, ahead.read)) ahead = ReadScheduleFile(state.paths.data);
     ReadResult& read = ahead.read;
     // Sorted where they were read; checking the order again would walk a large file once more.
     state.schedule.AssignSorted(std::move(read.lines));

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <future>
+#include <optional>
 
 #include "core/common/SafeSave.h"
 #include "core/common/Sjis.h"
@@ -106,7 +108,16 @@ void Program::ReadSchedule()
 
 void Program::ReadScheduleAhead(const std::string& dataPath)
 {
-    if (!scheduleRead_ && !scheduleAhead_.valid()) scheduleAhead_ = std::async(std::launch::async, ReadScheduleFile, dataPath);
+    if (!scheduleRead_ && !scheduleAhead_.valid())
+        scheduleAhead_ = std::async(std::launch::async, [dataPath] {
+            YieldToMainThread();
+            return ReadScheduleFile(dataPath);
+        });
+}
+
+void Program::ReadScheduleAhead(std::future<ScheduleRead> begun)
+{
+    if (!scheduleRead_ && !scheduleAhead_.valid()) scheduleAhead_ = std::move(begun);
 }
 
 template <class Form>
@@ -252,6 +263,18 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     char* qtArgv[] = {argv[0], platformOption.data(), platform.data(), nullptr};
     int qtArgc = platform.empty() ? 1 : 3;
     if (platform.empty()) qtArgv[1] = nullptr;
+    // Where the files are is known before anything is shown, so a second core
+    // reads the data file while the display is opened and the window built.
+    // Taken only if the file is still the one read once this run holds the
+    // folder; a folder for the whole system is made private first, then read.
+    std::optional<DataFolderChoice> choice;
+    if (options.folder.empty()) choice = DataFolderOfThisProgram();
+    std::future<ScheduleRead> readAhead;
+    if (const std::string early = choice ? (choice->error.empty() && !choice->systemWide ? choice->folder : "") : options.folder; !early.empty())
+        readAhead = std::async(std::launch::async, [path = MakeFilePaths(early).data] {
+            YieldToMainThread();
+            return ReadScheduleFile(path);
+        });
     const FontConfigAhead fontConfig;
     QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
@@ -276,16 +299,15 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     StartupMark("texts and fonts");
 
     std::string folder = options.folder;
-    if (folder.empty()) {
-        const DataFolderChoice choice = DataFolderOfThisProgram();
-        PrivateFolderResult made{choice.error, {}};
-        if (made.error.empty() && choice.systemWide) made = MakePrivateDataFolder(choice.folder);
+    if (choice) {
+        PrivateFolderResult made{choice->error, {}};
+        if (made.error.empty() && choice->systemWide) made = MakePrivateDataFolder(choice->folder);
         if (!made.error.empty()) {
             SayCannotStart(dialogs, made.error);
             return 1;
         }
         if (!made.notice.empty()) SayBeforeStart(dialogs, made.notice);
-        folder = choice.folder;
+        folder = choice->folder;
     }
     const FilePaths paths = MakeFilePaths(folder);
     InstanceGuard guard(InstanceGuard::LockPathFor(options.guardName));
@@ -312,7 +334,10 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);
     // The second core reads a large file while the first builds the main window.
-    program.ReadScheduleAhead(paths.data);
+    if (readAhead.valid())
+        program.ReadScheduleAhead(std::move(readAhead));
+    else
+        program.ReadScheduleAhead(paths.data);
     program.CreateForms();
     program.mainForm->Start();
     StartupMark("show");

@@ -60,6 +60,9 @@ public:
     // Starts reading the data file on a thread of its own, while the main
     // window is built; ReadSchedule takes the result.
     void ReadScheduleAhead(const std::string& dataPath);
+    // The same with a read begun before the folder was locked: ReadSchedule
+    // reads again if the file is no longer the one read.
+    void ReadScheduleAhead(std::future<ScheduleRead> begun);
 
     // The windows other than the main one. After CreateForms each is made at
     // its first use; otherwise (windows a test or bench made itself) they are

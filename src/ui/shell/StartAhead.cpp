@@ -5,6 +5,10 @@
 #include <QImageReader>
 #include <QString>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <fontconfig/fontconfig.h>
 
 namespace quendaris {
@@ -37,6 +41,12 @@ ThemeSearchAhead::ThemeSearchAhead()
 }
 
 ThemeSearchAhead::~ThemeSearchAhead() { WaitForThemeSearch(); }
+
+void YieldToMainThread()
+{
+    // Linux gives each thread a nice value of its own; a failure leaves it as it was.
+    (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+}
 
 void WaitForThemeSearch()
 {

@@ -37,6 +37,10 @@ public:
     ThemeSearchAhead& operator=(const ThemeSearchAhead&) = delete;
 };
 
+// Lowers the calling thread's priority below the main thread's: work begun
+// ahead takes what the building of the window leaves of the processors.
+void YieldToMainThread();
+
 // Returns once no search begun ahead runs; at once when none was begun. Main thread only.
 void WaitForThemeSearch();
 
