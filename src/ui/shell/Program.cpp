@@ -280,10 +280,10 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
     // The menu's icon on every window too, and the entry that names it, so
     // docks and task bars put the program's windows under its own icon.
-    app.setWindowIcon(QIcon(QStringLiteral(":/desktop/quendaris32.svg")));
+    const PicturesAhead pictures(QStringLiteral(":/desktop/quendaris32.svg"));
+    app.setWindowIcon(pictures.ProgramIcon());
     app.setDesktopFileName(QStringLiteral("quendaris32"));
     app.setQuitOnLastWindowClosed(false);
-    const ThemeSearchAhead themeSearch;
     StartupMark("application");
 
     InstallJapaneseTexts();

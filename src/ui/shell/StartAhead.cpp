@@ -1,9 +1,10 @@
 #include "ui/shell/StartAhead.h"
 
 #include <QBuffer>
-#include <QIcon>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
-#include <QString>
+#include <QPixmap>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,7 +15,61 @@
 namespace quendaris {
 namespace {
 
-std::thread gThemeSearch;  // begun and waited for by the main thread alone
+std::shared_future<void> gThemeSearched;  // set and waited for by the main thread alone
+
+using DrawnPictures = std::vector<std::pair<QSize, QImage>>;
+
+// The sizes a window manager on X is given of an icon without sizes of its own (an SVG).
+constexpr int kWindowIconSizes[] = {16, 32, 64, 128};
+
+// Each picture the icon engine of the SVG would draw for the window
+// manager, by the engine itself, keyed by the size the engine is asked for.
+DrawnPictures DrawProgramIcon(const QString& path)
+{
+    DrawnPictures drawn;
+    const QIcon icon(path);
+    const qreal ratio = qApp->devicePixelRatio();
+    for (const int side : kWindowIconSizes) {
+        const QSize size(side, side);
+        drawn.emplace_back(ratio > 1.0 ? size * ratio : size, icon.pixmap(size, ratio).toImage());
+    }
+    return drawn;
+}
+
+// The program's SVG icon, with the pictures drawn ahead in place of drawing them again.
+class DrawnAheadEngine : public QIconEngine {
+public:
+    DrawnAheadEngine(QString path, std::shared_future<DrawnPictures> drawn) : path_(std::move(path)), drawn_(std::move(drawn)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode == QIcon::Normal && state == QIcon::Off && drawn_.valid())
+            for (const auto& [asked, image] : drawn_.get())
+                if (asked == size) return QPixmap::fromImage(image);
+        return Svg().pixmap(size, 1.0, mode, state);
+    }
+    // The SVG's engine draws at the size asked, whatever the scale.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override { return pixmap(size, mode, state); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Svg().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return Svg().actualSize(size, mode, state); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }  // scalable, as the SVG's
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new DrawnAheadEngine(path_, drawn_); }
+
+private:
+    const QIcon& Svg()
+    {
+        if (svg_.isNull()) svg_ = QIcon(path_);
+        return svg_;
+    }
+
+    QString path_;
+    std::shared_future<DrawnPictures> drawn_;
+    QIcon svg_;
+};
 
 }  // namespace
 
@@ -25,10 +80,14 @@ FontConfigAhead::~FontConfigAhead()
     if (reading_.joinable()) reading_.join();
 }
 
-ThemeSearchAhead::ThemeSearchAhead()
+PicturesAhead::PicturesAhead(const QString& programIconPath) : path_(programIconPath)
 {
     WaitForThemeSearch();
-    gThemeSearch = std::thread([] {
+    std::promise<void> searched;
+    gThemeSearched = searched.get_future().share();
+    std::promise<DrawnPictures> drawn;
+    drawn_ = drawn.get_future().share();
+    work_ = std::thread([searched = std::move(searched), drawn = std::move(drawn), path = path_]() mutable {
         // The names the style asks the theme for its back and forward arrows.
         // Asking whether the theme has one makes the loader search now and
         // keep the answer for the style's own question.
@@ -37,10 +96,18 @@ ThemeSearchAhead::ThemeSearchAhead()
         QBuffer nothing;
         nothing.open(QIODevice::ReadOnly);
         (void)QImageReader(&nothing, "png").canRead();
+        searched.set_value();
+        drawn.set_value(DrawProgramIcon(path));
     });
 }
 
-ThemeSearchAhead::~ThemeSearchAhead() { WaitForThemeSearch(); }
+PicturesAhead::~PicturesAhead()
+{
+    if (work_.joinable()) work_.join();
+    gThemeSearched = {};
+}
+
+QIcon PicturesAhead::ProgramIcon() const { return QIcon(new DrawnAheadEngine(path_, drawn_)); }
 
 void YieldToMainThread()
 {
@@ -50,7 +117,7 @@ void YieldToMainThread()
 
 void WaitForThemeSearch()
 {
-    if (gThemeSearch.joinable()) gThemeSearch.join();
+    if (gThemeSearched.valid()) gThemeSearched.wait();
 }
 
 }  // namespace quendaris

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QIcon>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace quendaris {
 
@@ -26,22 +34,32 @@ private:
 // The undo and redo arrows are looked up in the desktop's icon theme, which
 // means reading the theme's index files; where the theme has none, the style
 // reads arrows of its own, and Qt's image reader loads every image plugin for
-// the first picture it reads. Both are done here while the main window is
-// built. Qt's icon loader is not made for two threads at once, so whatever
+// the first picture it reads. Both are done ahead, and then the program's icon
+// is drawn at the sizes the window manager is given when a window is first
+// shown. Qt's icon loader is not made for two threads at once, so whatever
 // could look in the theme on the main thread first waits (WaitForThemeSearch).
-class ThemeSearchAhead {
+class PicturesAhead {
 public:
-    ThemeSearchAhead();   // after the application object is made
-    ~ThemeSearchAhead();  // waits for the search
-    ThemeSearchAhead(const ThemeSearchAhead&) = delete;
-    ThemeSearchAhead& operator=(const ThemeSearchAhead&) = delete;
+    explicit PicturesAhead(const QString& programIconPath);  // after the application object is made
+    ~PicturesAhead();                                          // waits for the work
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    // The program's icon, whose pictures for the window manager are those drawn
+    // ahead (waited for when asked); any other picture is drawn when asked.
+    QIcon ProgramIcon() const;
+
+private:
+    QString path_;
+    std::shared_future<std::vector<std::pair<QSize, QImage>>> drawn_;
+    std::thread work_;
 };
 
 // Lowers the calling thread's priority below the main thread's: work begun
 // ahead takes what the building of the window leaves of the processors.
 void YieldToMainThread();
 
-// Returns once no search begun ahead runs; at once when none was begun. Main thread only.
+// Returns once the search begun ahead has ended; at once when none was begun. Main thread only.
 void WaitForThemeSearch();
 
 }  // namespace quendaris
