@@ -73,7 +73,14 @@ private:
 
 }  // namespace
 
-FontConfigAhead::FontConfigAhead() : reading_([] { FcInit(); }) {}
+FontConfigAhead::FontConfigAhead()
+    : reading_([] {
+          // Below the main thread, which meanwhile waits for the display server on the other core.
+          YieldToMainThread();
+          FcInit();
+      })
+{
+}
 
 FontConfigAhead::~FontConfigAhead()
 {
