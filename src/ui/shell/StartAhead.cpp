@@ -1,7 +1,7 @@
 #include "ui/shell/StartAhead.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPixmap>
@@ -15,7 +15,12 @@
 namespace quendaris {
 namespace {
 
-std::shared_future<void> gThemeSearched;  // set and waited for by the main thread alone
+// The arrows made ahead, and the style that made them; none when only the theme was searched.
+struct Arrows {
+    const QStyle* style = nullptr;
+    QIcon back, forward;
+};
+std::shared_future<Arrows> gThemeSearched;  // set and waited for by the main thread alone
 
 using DrawnPictures = std::vector<std::pair<QSize, QImage>>;
 
@@ -90,20 +95,30 @@ FontConfigAhead::~FontConfigAhead()
 PicturesAhead::PicturesAhead(const QString& programIconPath) : path_(programIconPath)
 {
     WaitForThemeSearch();
-    std::promise<void> searched;
+    std::promise<Arrows> searched;
     gThemeSearched = searched.get_future().share();
     std::promise<DrawnPictures> drawn;
     drawn_ = drawn.get_future().share();
-    work_ = std::thread([searched = std::move(searched), drawn = std::move(drawn), path = path_]() mutable {
-        // The names the style asks the theme for its back and forward arrows.
-        // Asking whether the theme has one makes the loader search now and
-        // keep the answer for the style's own question.
-        for (const char* name : {"go-previous", "go-next"}) (void)QIcon::fromTheme(QString::fromLatin1(name)).isNull();
-        // A reader given a format asks every image plugin whether it reads it, loading each.
-        QBuffer nothing;
-        nothing.open(QIODevice::ReadOnly);
-        (void)QImageReader(&nothing, "png").canRead();
-        searched.set_value();
+    // Made here, on the main thread, before the second one asks it.
+    const QStyle* const style = QApplication::style();
+    const QString platform = QGuiApplication::platformName();
+    const bool wholeArrows =
+        style->name() == QLatin1String("fusion") && (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")));
+    work_ = std::thread([searched = std::move(searched), drawn = std::move(drawn), path = path_, style = wholeArrows ? style : nullptr]() mutable {
+        Arrows arrows;
+        if (style) {
+            arrows = {style, style->standardIcon(QStyle::SP_ArrowBack), style->standardIcon(QStyle::SP_ArrowForward)};
+        } else {
+            // The names the style asks the theme for its back and forward arrows.
+            // Asking whether the theme has one makes the loader search now and
+            // keep the answer for the style's own question.
+            for (const char* name : {"go-previous", "go-next"}) (void)QIcon::fromTheme(QString::fromLatin1(name)).isNull();
+            // A reader given a format asks every image plugin whether it reads it, loading each.
+            QBuffer nothing;
+            nothing.open(QIODevice::ReadOnly);
+            (void)QImageReader(&nothing, "png").canRead();
+        }
+        searched.set_value(std::move(arrows));
         drawn.set_value(DrawProgramIcon(path));
     });
 }
@@ -120,6 +135,19 @@ void YieldToMainThread()
 {
     // Linux gives each thread a nice value of its own; a failure leaves it as it was.
     (void)setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+}
+
+QIcon StyleArrow(const QStyle* style, QStyle::StandardPixmap which)
+{
+    WaitForThemeSearch();
+    if (gThemeSearched.valid()) {
+        const Arrows& arrows = gThemeSearched.get();
+        if (arrows.style && arrows.style == style) {
+            if (which == QStyle::SP_ArrowBack) return arrows.back;
+            if (which == QStyle::SP_ArrowForward) return arrows.forward;
+        }
+    }
+    return style->standardIcon(which);
 }
 
 void WaitForThemeSearch()

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 
 #include <future>
 #include <thread>
@@ -34,7 +35,9 @@ private:
 // The undo and redo arrows are looked up in the desktop's icon theme, which
 // means reading the theme's index files; where the theme has none, the style
 // reads arrows of its own, and Qt's image reader loads every image plugin for
-// the first picture it reads. Both are done ahead, and then the program's icon
+// the first picture it reads. All that is done ahead (the whole arrows with
+// Qt's own style on X and Wayland, where pictures may be made on any thread;
+// elsewhere the theme's search and the plugins), and then the program's icon
 // is drawn at the sizes the window manager is given when a window is first
 // shown. Qt's icon loader is not made for two threads at once, so whatever
 // could look in the theme on the main thread first waits (WaitForThemeSearch).
@@ -58,6 +61,10 @@ private:
 // Lowers the calling thread's priority below the main thread's: work begun
 // ahead takes what the building of the window leaves of the processors.
 void YieldToMainThread();
+
+// The style's back or forward arrow, as style->standardIcon gives it: the one
+// made ahead when it was made by this style, else made now.
+QIcon StyleArrow(const QStyle* style, QStyle::StandardPixmap which);
 
 // Returns once the search begun ahead has ended; at once when none was begun. Main thread only.
 void WaitForThemeSearch();
