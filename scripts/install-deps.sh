@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic libfontconfig-dev
   xdg-utils
   libgtest-dev
-  xvfb xauth libxcb1-dev
+  xvfb xauth libxcb1-dev x11-utils
   librsvg2-bin desktop-file-utils libglib2.0-bin
   python3-icalendar python3-dateutil calcurse
   libical-dev libicu-dev khal
