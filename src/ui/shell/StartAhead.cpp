@@ -29,11 +29,11 @@ constexpr int kWindowIconSizes[] = {16, 32, 64, 128};
 
 // Each picture the icon engine of the SVG would draw for the window
 // manager, by the engine itself, keyed by the size the engine is asked for.
-DrawnPictures DrawProgramIcon(const QString& path)
+// The ratio is the application's, which QIcon::pixmap takes when none is given.
+DrawnPictures DrawProgramIcon(const QString& path, qreal ratio)
 {
     DrawnPictures drawn;
     const QIcon icon(path);
-    const qreal ratio = qApp->devicePixelRatio();
     for (const int side : kWindowIconSizes) {
         const QSize size(side, side);
         drawn.emplace_back(ratio > 1.0 ? size * ratio : size, icon.pixmap(size, ratio).toImage());
@@ -104,7 +104,9 @@ PicturesAhead::PicturesAhead(const QString& programIconPath) : path_(programIcon
     const QString platform = QGuiApplication::platformName();
     const bool wholeArrows =
         style->name() == QLatin1String("fusion") && (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")));
-    work_ = std::thread([searched = std::move(searched), drawn = std::move(drawn), path = path_, style = wholeArrows ? style : nullptr]() mutable {
+    const qreal ratio = qApp->devicePixelRatio();
+    work_ = std::thread([searched = std::move(searched), drawn = std::move(drawn), path = path_, style = wholeArrows ? style : nullptr,
+                         ratio]() mutable {
         Arrows arrows;
         if (style) {
             arrows = {style, style->standardIcon(QStyle::SP_ArrowBack), style->standardIcon(QStyle::SP_ArrowForward)};
@@ -119,7 +121,7 @@ PicturesAhead::PicturesAhead(const QString& programIconPath) : path_(programIcon
             (void)QImageReader(&nothing, "png").canRead();
         }
         searched.set_value(std::move(arrows));
-        drawn.set_value(DrawProgramIcon(path));
+        drawn.set_value(DrawProgramIcon(path, ratio));
     });
 }
 
