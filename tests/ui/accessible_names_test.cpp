@@ -24,6 +24,7 @@
 #include "ui/print/TPrinterForm.h"
 #include "ui/setup/DateCalendar.h"
 #include "ui/setup/FontColourDialog.h"
+#include "ui/setup/ServerDialog.h"
 #include "ui/setup/TSetUpForm.h"
 #include "ui/shell/Fonts.h"
 #include "ui/shell/QtDialogs.h"
@@ -324,6 +325,21 @@ private slots:
         for (const QString& problem : problems) qWarning().noquote() << problem;  // a long list, which a verdict would cut short
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(problems.size())));
         QVERIFY(lines >= 10);  // the lists were read, not passed over
+    }
+
+    void windowsAreReadAsWindowsAndDialogsAsDialogs()
+    {
+        FolderFixture folder;
+        Started run(folder);
+        const auto roleOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
+        QCOMPARE(roleOf(run.main), QAccessible::Window);
+        QCOMPARE(roleOf(run.setUp), QAccessible::Window);
+        // A dialog with no class of its own, as the server set-up's, is a dialog too.
+        const auto server = MakeServerDialog(run.t.program, run.setUp);
+        QCOMPARE(roleOf(server.get()), QAccessible::Dialog);
+        QDialog bare;
+        QCOMPARE(roleOf(&bare), QAccessible::Dialog);
+        QCOMPARE(roleOf(run.t.program.EditForm()), QAccessible::Dialog);
     }
 
     void controlsAreReadByTheirCaptionsOrByWhatTheyHold()

@@ -88,9 +88,11 @@ QAccessibleInterface* Answer(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (type == &NamedComboBox::staticMetaObject) return new NamedComboAccessible(static_cast<QComboBox*>(widget));
     if (type == &StatusLine::staticMetaObject) return new StatusLineAccessible(static_cast<StatusLine*>(widget));
-    // The main and setup windows are plain widgets, which Qt reads as a mere
-    // area ("filler"): a screen reader would not announce them as windows.
-    if (widget->isWindow() && type->superClass() == &QWidget::staticMetaObject) return new QAccessibleWidget(widget, QAccessible::Window);
+    // The main and setup windows are plain widgets of ours, which Qt reads as a
+    // mere area ("filler"): a screen reader would not announce them as windows.
+    // Qt's own classes (a dialog made without a class of its own) keep Qt's answer.
+    const bool ours = QByteArray(type->className()).startsWith("quendaris::");
+    if (ours && widget->isWindow() && type->superClass() == &QWidget::staticMetaObject) return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
