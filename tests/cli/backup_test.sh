@@ -9,7 +9,10 @@ set -u
 # --- the clock's day, not --date's ------------------------------------------------------
 
 # A day far ahead: the first change keeps the file as it was, the next one of
-# the same real day leaves that backup alone.
+# the same real day leaves that backup alone. Both changes must fall on one
+# real day: a few seconds before midnight, the test waits for the new day.
+left=$(( $(date -d 'tomorrow 00:00' +%s) - $(date +%s) ))
+[ "$left" -lt 30 ] && sleep $((left + 1))
 D=$WORK/ahead
 dat "$D" '24/05/08 00 1 歯医者'
 run_writing "$D" --date 2099-01-01 add once 99/01/02 初詣
