@@ -38,7 +38,7 @@ SyncTools StandIns(const FolderFixture& folder)
 {
     SyncTools tools;
     tools.secretTool = Script(folder, "fake-secret-tool", "cat >\"" + folder.Path() + "SECRET\"\n");
-    // The server's calendars: "個人" and "仕事" in alice's home; "family" is not there until made.
+    // The server's calendars: "個人" and "仕事" in alice's home; "family" and "trips" are not there until made.
     folder.WriteBytes("LISTING",
                       "<multistatus xmlns=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><response><href>/alice/</href><propstat><prop>"
                       "<current-user-principal><href>/alice/</href></current-user-principal><C:calendar-home-set><href>/alice/</href>"
@@ -48,7 +48,7 @@ SyncTools StandIns(const FolderFixture& folder)
                       "<response><href>/alice/work/</href><propstat><prop><resourcetype><collection/><C:calendar/></resourcetype>"
                       "<displayname>仕事</displayname></prop></propstat></response></multistatus>");
     tools.curl = Script(folder, "fake-curl",
-                        "case \"$*\" in\n*MKCALENDAR*) printf 201 ;;\n*'-o /dev/null'*family*) printf 404 ;;\n*'-o /dev/null'*) printf 207 ;;\n"
+                        "case \"$*\" in\n*MKCALENDAR*) printf 201 ;;\n*'-o /dev/null'*family*|*'-o /dev/null'*trips*) printf 404 ;;\n*'-o /dev/null'*) printf 207 ;;\n"
                         "*) cat '" + folder.Path() + "LISTING'; for a; do url=$a; done; printf '\\n207 %s' \"$url\" ;;\nesac\n");
     // Fails with vdirsyncer's words while FAIL exists; a short wait, as a network would take.
     tools.vdirsyncer = Script(folder, "fake-vdirsyncer",
@@ -180,6 +180,31 @@ private slots:
         };
         t.program.SetUpForm()->ServerButtonClick();
         QCOMPARE(t.program.state.settings.SYNCURL, std::string("http://127.0.0.1:1/alice/family/"));
+        QTRY_VERIFY(!t.program.ServerRunning());
+
+        // Made, then the set-up fails (vdirsyncer refuses): the calendar is listed
+        // and chosen all the same, and trying again sets it up without making a second one.
+        folder.WriteBytes("FAIL", "");
+        t.program.showModal = [&](QDialog& d) {
+            auto& dialog = dynamic_cast<ServerDialog&>(d);
+            dialog.PasswordEdit->setText(QStringLiteral("pw"));
+            dialog.TestButtonClick();
+            QTRY_VERIFY(!dialog.Busy());
+            dialog.CalendarList->setCurrentRow(dialog.CalendarList->count() - 1);
+            dialog.NewNameEdit->setText(QStringLiteral("Trips"));
+            dialog.SetUpButtonClick();
+            QTRY_VERIFY(!dialog.Busy());
+            QVERIFY2(!dialog.ResultLabel->text().contains(Qu("と同期する設定をしました")), qPrintable(dialog.ResultLabel->text()));
+            QCOMPARE(dialog.CalendarList->currentItem()->text(), QStringLiteral("Trips"));
+            QVERIFY(dialog.NewNameEdit->text().isEmpty());
+            QFile::remove(QString::fromStdString(folder.Path() + "FAIL"));
+            dialog.SetUpButtonClick();
+            QTRY_VERIFY(!dialog.Busy());
+            QVERIFY2(dialog.ResultLabel->text().contains(Qu("と同期する設定をしました")), qPrintable(dialog.ResultLabel->text()));
+        };
+        t.program.SetUpForm()->ServerButtonClick();
+        QCOMPARE(t.program.state.settings.SYNCURL, std::string("http://127.0.0.1:1/alice/trips/"));
+        QCOMPARE(Log(folder).count(QStringLiteral("<D:displayname>Trips</D:displayname>")), 1);
         QVERIFY2(Log(folder).contains(QStringLiteral("MKCALENDAR")) && Log(folder).contains(Qu("<D:displayname>Family 家族</D:displayname>")),
                  qPrintable(Log(folder)));
         QTRY_VERIFY(!t.program.ServerRunning());

@@ -622,14 +622,19 @@ ServerOutcome SetUpServer(AppState& state, const std::string& url, const std::st
     state.settings.SYNCCONF.clear();
     state.settings.SYNCPAIR.clear();
     if (auto error = MakeCalendar(url, user, password, tools, newName)) return Failure(*error);
-    // vdirsyncer asks before making a folder it does not find: the folder is made here.
-    const std::string folder = AbsoluteFolder(state);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return Failure("予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno), true);
-    if (auto error = WriteConfig(state, tools, files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
-    ServerOutcome out = RunVdirsyncer(files.config, {}, tools, "discover");
-    if (!out.ok) return out;
-    out.message = "サーバーの予定表 " + url + " と同期する設定をしました。\n" + where;
+    // From here a new calendar is on the server even if what follows fails:
+    // the caller lists it, so that trying again does not make a second one.
+    ServerOutcome out = [&] {
+        // vdirsyncer asks before making a folder it does not find: the folder is made here.
+        const std::string folder = AbsoluteFolder(state);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return Failure("予定表フォルダーを作れませんでした。\n" + folder + ": " + std::strerror(errno), true);
+        if (auto error = WriteConfig(state, tools, files)) return Failure("同期の設定を保存できませんでした。\n" + *error, true);
+        ServerOutcome run = RunVdirsyncer(files.config, {}, tools, "discover");
+        if (run.ok) run.message = "サーバーの予定表 " + url + " と同期する設定をしました。\n" + where;
+        return run;
+    }();
+    out.calendarMade = !newName.empty();
     return out;
 }
 

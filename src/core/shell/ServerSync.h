@@ -50,6 +50,7 @@ struct ServerOutcome {
     bool ok = false;
     bool cannotRun = false;  // vdirsyncer (or another tool) is not installed, or the files cannot be made
     std::string message;     // a Japanese sentence, then vdirsyncer's reason on the lines after it
+    bool calendarMade = false;  // a new calendar was made on the server, whatever failed after it
 };
 
 // Turns a failed vdirsyncer run into the sentence for the user with the

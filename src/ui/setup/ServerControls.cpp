@@ -330,7 +330,7 @@ void ServerDialog::SetUpButtonClick()
     Aside<ServerOutcome>([=] { return SetUpServer(*snapshot, url, user, password, tools, newName); },
                          [this, snapshot, url, newName](const ServerOutcome& outcome) {
                              SetUpDone(outcome, snapshot->settings);
-                             if (outcome.ok && !newName.empty()) ListMade({url, newName});
+                             if (outcome.calendarMade) ListMade({url, newName});
                          });
 }
 
