@@ -289,11 +289,11 @@ void TMainForm::BuildLayout()
     });
     qApp->installEventFilter(this);
 
-    // The arrows last: their search in the icon theme, begun at the start on
-    // a second thread, has ended by now. Their size does not depend on them.
-    WaitForThemeSearch();
-    UndoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    RedoSpeedButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    // The arrows last: made (or at least looked up in the icon theme) on a
+    // second thread from the start, they are ready by now. The buttons' size
+    // does not depend on them.
+    UndoSpeedButton->setIcon(StyleArrow(style(), QStyle::SP_ArrowBack));
+    RedoSpeedButton->setIcon(StyleArrow(style(), QStyle::SP_ArrowForward));
 }
 
 void TMainForm::FormCreate()
