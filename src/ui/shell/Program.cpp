@@ -106,13 +106,12 @@ void Program::ReadSchedule()
     if (mainForm) mainForm->UpdateUndoControls();
 }
 
-void Program::ReadScheduleAhead(const std::string& dataPath)
+std::future<ScheduleRead> ReadScheduleBeside(std::string dataPath)
 {
-    if (!scheduleRead_ && !scheduleAhead_.valid())
-        scheduleAhead_ = std::async(std::launch::async, [dataPath] {
-            YieldToMainThread();
-            return ReadScheduleFile(dataPath);
-        });
+    return std::async(std::launch::async, [dataPath = std::move(dataPath)] {
+        YieldToMainThread();
+        return ReadScheduleFile(dataPath);
+    });
 }
 
 void Program::ReadScheduleAhead(std::future<ScheduleRead> begun)
@@ -271,10 +270,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     if (options.folder.empty()) choice = DataFolderOfThisProgram();
     std::future<ScheduleRead> readAhead;
     if (const std::string early = choice ? (choice->error.empty() && !choice->systemWide ? choice->folder : "") : options.folder; !early.empty())
-        readAhead = std::async(std::launch::async, [path = MakeFilePaths(early).data] {
-            YieldToMainThread();
-            return ReadScheduleFile(path);
-        });
+        readAhead = ReadScheduleBeside(MakeFilePaths(early).data);
     const FontConfigAhead fontConfig;
     QApplication app(qtArgc, qtArgv);
     app.setApplicationName(QStringLiteral("QUENDARIS32"));
@@ -334,10 +330,7 @@ int RunProgram(int argc, char** argv, const StartOptions& options)
     SystemClock clock;
     Program program(dialogs, clock, paths.folder);
     // The second core reads a large file while the first builds the main window.
-    if (readAhead.valid())
-        program.ReadScheduleAhead(std::move(readAhead));
-    else
-        program.ReadScheduleAhead(paths.data);
+    program.ReadScheduleAhead(readAhead.valid() ? std::move(readAhead) : ReadScheduleBeside(paths.data));
     program.CreateForms();
     program.mainForm->Start();
     StartupMark("show");

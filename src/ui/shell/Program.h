@@ -1,6 +1,6 @@
 #pragma once
-// The running program: the shared state, the injected services and the eight
-// windows, created in their fixed order.
+// The running program: the shared state, the injected services and the
+// windows, the main one at start and the others at their first use.
 #include <array>
 #include <chrono>
 #include <functional>
@@ -57,11 +57,9 @@ public:
     // leaves it empty and says why. With a read under way (ReadScheduleAhead)
     // its result is waited for and taken.
     void ReadSchedule();
-    // Starts reading the data file on a thread of its own, while the main
-    // window is built; ReadSchedule takes the result.
-    void ReadScheduleAhead(const std::string& dataPath);
-    // The same with a read begun before the folder was locked: ReadSchedule
-    // reads again if the file is no longer the one read.
+    // Takes a read of the data file begun on another thread (ReadScheduleBeside),
+    // perhaps before the folder was locked; ReadSchedule waits for it and reads
+    // again if the file is no longer the one read.
     void ReadScheduleAhead(std::future<ScheduleRead> begun);
 
     // The windows other than the main one. After CreateForms each is made at
@@ -199,6 +197,10 @@ private:
 };
 
 // The process entry: single instance, application set-up, windows, message loop.
+// Reads the data file on a thread of its own, below the main thread's
+// priority, so the window is built meanwhile.
+std::future<ScheduleRead> ReadScheduleBeside(std::string dataPath);
+
 int RunProgram(int argc, char** argv, const StartOptions& options);
 
 }  // namespace quendaris
