@@ -90,6 +90,32 @@ TEST(VdirsyncerConfig, QuotesEveryValueAndKeepsThePasswordOut)
         << file;
 }
 
+TEST(UseOwnPair, FindsThePairsSectionOnALineOfItsOwnWhateverTheLineEnds)
+{
+    testing::TestFolder dir;
+    const struct {
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"[general]\n[pair mine]\na = \"x\"\n", true},
+        {"[pair mine]", true},             // the last line, without an end
+        {"[general]\r\n[pair mine] \t\r\n", true},  // CR LF, blanks after it
+        {"[general]\r[pair mine]\r", true},          // CRs alone
+        {"[pair mine2]\n[pair mi]\n", false},        // other pairs only
+        {"# [pair mine]\n", false},                   // a comment
+        {" [pair mine]\n", false},                    // not at the line's start
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        AppState state = StateIn(dir);
+        dir.Write("own.conf", c.text);
+        const ServerOutcome out = UseOwnPair(state, dir.Path("own.conf"), "mine");
+        EXPECT_EQ(out.ok, c.found) << ::testing::PrintToString(std::string(c.text)) << out.message;
+        EXPECT_EQ(state.settings.SYNCPAIR, c.found ? "mine" : "") << c.text;
+        EXPECT_EQ(state.settings.SYNCURL.empty(), c.found) << c.text;
+    }
+}
+
 TEST(ServerFailureText, NamesTheCauseThenVdirsyncersReason)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "core/shell/ServerSync.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "core/common/SafeSave.h"
 #include "core/common/XmlTree.h"
 #include "core/shell/CalendarPass.h"
+#include "core/store/DataFile.h"
 
 namespace quendaris {
 namespace {
@@ -648,16 +650,12 @@ ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::
     if (read.error) return Failure("vdirsyncer の設定ファイルを読めませんでした。\n" + *read.error);
     if (!read.exists) return Failure("vdirsyncer の設定ファイルが見つかりませんでした。\n" + config);
     // "[pair NAME]" on a line of its own, as vdirsyncer reads its sections.
-    bool found = false;
-    size_t at = 0;
-    while (!found && at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
-        found = line == "[pair " + pair + "]";
-    }
+    const std::string section = "[pair " + pair + "]";
+    const auto lines = SplitLines(text);
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        const size_t end = line.find_last_not_of(" \t");
+        return end != std::string::npos && std::string_view(line).substr(0, end + 1) == section;
+    });
     if (!found) return Failure("vdirsyncer の設定ファイルにペア " + pair + " がありません。\n" + config);
     Settings& s = state.settings;
     s.SYNCCONF = config;
