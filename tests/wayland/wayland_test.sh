@@ -15,19 +15,7 @@ PROGRAM=$1
 CLI=$2
 WINDOWS_TEST=$3
 
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-skip() {
-    echo "SKIPPED: $1" >&2
-    exit 77
-}
+. "$(dirname "$0")/../started.sh"
 command -v weston >/dev/null || skip "weston is not installed (scripts/install-deps.sh installs it)"
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so >/dev/null 2>&1 || skip "Qt's Wayland plugin is not installed (qt6-wayland)"
 

@@ -15,18 +15,7 @@ if [ $# -ne 1 ] || [ ! -x "$1" ]; then
 fi
 PROGRAM=$1
 
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-skip() {
-    echo "SKIPPED: $1" >&2
-    exit 77
-}
+. "$(dirname "$0")/../started.sh"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
 command -v xprop >/dev/null && command -v xwininfo >/dev/null || skip "xprop and xwininfo are not installed (x11-utils)"
 . "$(dirname "$0")/../tally.sh"
