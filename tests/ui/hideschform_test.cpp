@@ -185,6 +185,15 @@ private slots:
         QCOMPARE(s->SchdListBox->selectionModel()->selectedRows().first().data(EntryListModel::StoredLineRole).toString(), Qu("@@/@@/W4*00 4 ゴミ出し"));
         QVERIFY(!s->Editor().loaded);
         QCOMPARE(run.t.program.state.schedule.size(), kSchedule.size());
+
+        // Jumping once more with nothing chosen takes that highlight away.
+        run.setUp->hide();
+        QTest::mouseClick(run.main->InpeiSpeedButton, Qt::LeftButton);
+        run.dialog->HideListBox->selectionModel()->clearSelection();
+        QTest::mouseClick(run.dialog->RlsButton, Qt::LeftButton);
+        QVERIFY(s->isVisible());
+        QVERIFY(!s->SchdListBox->selectionModel()->hasSelection());
+        QVERIFY(!s->Editor().selection && !s->Editor().loaded);
     }
 };
 

@@ -96,7 +96,9 @@ void THideSchForm::RlsButtonClick()
     close();
     if (program_.mainForm) program_.mainForm->RegSpeedButtonClick();
     TSetUpForm* setUp = program_.SetUpForm();
-    if (line >= lines_.size() || !setUp) return;
+    if (!setUp) return;
+    // With nothing chosen here, nothing is chosen there either, whatever was before.
+    if (line >= lines_.size()) return setUp->ChooseNothing();
     // Only highlighted: the line is loaded (and so may be changed) once the user clicks it there.
     setUp->SelectWithoutLoading(lines_[line]);
 }

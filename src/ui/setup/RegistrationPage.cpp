@@ -703,6 +703,12 @@ void TSetUpForm::CloseSpeedButtonClick()
     close();
 }
 
+void TSetUpForm::ChooseNothing()
+{
+    editor_.CancelInput();
+    ShowEditor();
+}
+
 void TSetUpForm::SelectWithoutLoading(const std::string& cp932Line)
 {
     quendaris::SelectWithoutLoading(editor_, program_.state.schedule, cp932Line);

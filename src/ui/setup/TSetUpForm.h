@@ -106,6 +106,8 @@ public:
     // Highlights the first line equal to this one without loading it (the
     // hidden-entries dialog's jump); the input is cancelled first.
     void SelectWithoutLoading(const std::string& cp932Line);
+    // The same jump with no line chosen: the input cancelled and no line highlighted.
+    void ChooseNothing();
     const EntryEditor& Editor() const { return editor_; }
 
     // Handlers of the settings page, public so that tests can drive them as the user would.
