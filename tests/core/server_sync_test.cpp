@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "TestFolder.h"
 #include "core/common/Process.h"
 #include "core/common/XmlTree.h"
 #include "core/shell/ServerSync.h"
+#include "core/shell/VdirsyncerPair.h"
 
 namespace quendaris {
 namespace {
@@ -90,30 +94,91 @@ TEST(VdirsyncerConfig, QuotesEveryValueAndKeepsThePasswordOut)
         << file;
 }
 
-TEST(UseOwnPair, FindsThePairsSectionOnALineOfItsOwnWhateverTheLineEnds)
+TEST(ReadVdirsyncerPair, FindsThePairAsVdirsyncersConfigparserReadsTheFile)
 {
-    testing::TestFolder dir;
     const struct {
         const char* text;
         bool found;
     } cases[] = {
         {"[general]\n[pair mine]\na = \"x\"\n", true},
-        {"[pair mine]", true},             // the last line, without an end
+        {"[pair mine]", true},                       // the last line, without an end
         {"[general]\r\n[pair mine] \t\r\n", true},  // CR LF, blanks after it
         {"[general]\r[pair mine]\r", true},          // CRs alone
+        {" [pair mine]\n", true},                    // indented, with no value above to go on with
         {"[pair mine2]\n[pair mi]\n", false},        // other pairs only
-        {"# [pair mine]\n", false},                   // a comment
-        {" [pair mine]\n", false},                    // not at the line's start
+        {"# [pair mine]\n", false},                  // a comment
+        {"[a]\nx = 1\n  [pair mine]\n", false},      // the value of x going on
         {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadVdirsyncerPair(c.text, "mine").has_value(), c.found) << ::testing::PrintToString(std::string(c.text));
+
+    // Keys in any case, with "=" or ":", values going on over indented lines, comments between.
+    const auto pair = ReadVdirsyncerPair("[pair mine]\nA: \"here\"\n; theirs\nb = \"th\\u00e9re\"\ncollections = [\"from a\",\n    \"from b\"]\n"
+                                         "[storage here]\nType = \"filesystem\"\npath = \"~/cal\"\nfileext=\".ics\"\n"
+                                         "[storage th\xC3\xA9re]\ntype = \"caldav\"\npath.fetch = [\"command\", \"x\"]\n",
+                                         "mine");
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->a.storage, "here");
+    EXPECT_EQ(pair->a.type, "filesystem");
+    EXPECT_EQ(pair->a.path, "~/cal");
+    EXPECT_EQ(pair->a.fileext, ".ics");
+    EXPECT_EQ(pair->b.storage, "th\xC3\xA9re");
+    EXPECT_TRUE(pair->b.sectionFound && pair->b.pathFetched);
+    EXPECT_FALSE(pair->collectionsNull);
+}
+
+TEST(UseOwnPair, TakesOnlyAPairThatSyncsTheCalendarFolder)
+{
+    testing::TestFolder dir;
+    ::mkdir(dir.Path("cal \"x\"").c_str(), 0700);
+    ::symlink(dir.Path("cal \"x\"").c_str(), dir.Path("link").c_str());
+    // The folder as vdirsyncer's JSON writes it: quotes and backslashes escaped.
+    const auto json = [](std::string path) {
+        std::string out;
+        for (char c : path) out += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+        return out;
+    };
+    const std::string folder = json(dir.Path("cal \"x\""));
+    const std::string parent = json(dir.Path());
+    const char* const home = std::getenv("HOME");
+    const std::string oldHome = home ? home : "";
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    const std::string server = "[storage there]\ntype = \"caldav\"\nurl = \"https://h/\"\n";
+    const struct {
+        std::string pair, here;
+        const char* refusal;  // none: taken
+    } cases[] = {
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath = \"" + folder + "\"\nfileext = \".ics\"", nullptr},
+        {"a = \"there\"\nb = \"here\"\ncollections = null", "type = \"filesystem\"\npath = \"" + folder + "/./\"\nfileext = \".ics\"", nullptr},
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath = \"~/cal \\\"x\\\"\"\nfileext = \".ics\"", nullptr},
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath = \"" + json(dir.Path("link")) + "\"\nfileext = \".ics\"",
+         nullptr},
+        // With collections each is a folder under the path.
+        {"a = \"here\"\nb = \"there\"\ncollections = [\"from a\", \"from b\"]", "type = \"filesystem\"\npath = \"" + parent + "\"\nfileext = \".ics\"",
+         nullptr},
+        {"a = \"here\"\nb = \"there\"\ncollections = [\"from a\"]", "type = \"filesystem\"\npath = \"" + folder + "\"\nfileext = \".ics\"",
+         "path が予定表フォルダーではありません"},
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath = \"" + parent + "\"\nfileext = \".ics\"",
+         "path が予定表フォルダーではありません"},
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath = \"" + folder + "\"\nfileext = \".vcf\"",
+         "fileext が \".ics\" ではありません"},
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"caldav\"\nurl = \"https://h2/\"", "type = \"filesystem\"）がありません"},
+        {"a = \"elsewhere\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"", "[storage elsewhere] がありません"},
+        // A path a command gives is known only when vdirsyncer runs.
+        {"a = \"here\"\nb = \"there\"\ncollections = null", "type = \"filesystem\"\npath.fetch = [\"command\", \"x\"]\nfileext = \".ics\"", nullptr},
     };
     for (const auto& c : cases) {
         AppState state = StateIn(dir);
-        dir.Write("own.conf", c.text);
+        const std::string text = "[general]\nstatus_path = \"s\"\n[pair mine]\n" + c.pair + "\n[storage here]\n" + c.here + "\n" + server;
+        dir.Write("own.conf", text);
         const ServerOutcome out = UseOwnPair(state, dir.Path("own.conf"), "mine");
-        EXPECT_EQ(out.ok, c.found) << ::testing::PrintToString(std::string(c.text)) << out.message;
-        EXPECT_EQ(state.settings.SYNCPAIR, c.found ? "mine" : "") << c.text;
-        EXPECT_EQ(state.settings.SYNCURL.empty(), c.found) << c.text;
+        EXPECT_EQ(out.ok, !c.refusal) << text << "\n" << out.message;
+        if (c.refusal) {
+            EXPECT_NE(out.message.find(c.refusal), std::string::npos) << text << "\n" << out.message;
+        }
+        EXPECT_EQ(state.settings.SYNCPAIR, c.refusal ? "" : "mine") << text;
     }
+    if (home) ::setenv("HOME", oldHome.c_str(), 1); else ::unsetenv("HOME");
 }
 
 TEST(ServerFailureText, NamesTheCauseThenVdirsyncersReason)

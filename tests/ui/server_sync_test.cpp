@@ -151,7 +151,9 @@ private slots:
         FolderFixture folder;
         folder.WriteLines("Quendari.dat", {"24/05/08 00 1 歯医者"});
         folder.WriteLines("Quendari.ini", {"[INIT]", "CALDIR=cal"});
-        folder.WriteBytes("own.conf", "[general]\nstatus_path = \"x\"\n\n[pair mine]\na = \"p\"\n");
+        folder.WriteBytes("own.conf", "[general]\nstatus_path = \"x\"\n\n[pair mine]\na = \"here\"\nb = \"there\"\ncollections = null\n"
+                                      "[storage here]\ntype = \"filesystem\"\npath = \"" + folder.Path() + "cal\"\nfileext = \".ics\"\n"
+                                      "[storage there]\ntype = \"caldav\"\nurl = \"http://127.0.0.1:1/\"\n");
         TestProgram t(folder, 2024y / 5 / 8, 9);
         t.program.serverTools = StandIns(folder);
 

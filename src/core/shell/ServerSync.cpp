@@ -17,6 +17,7 @@
 #include "core/common/SafeSave.h"
 #include "core/common/XmlTree.h"
 #include "core/shell/CalendarPass.h"
+#include "core/shell/VdirsyncerPair.h"
 #include "core/store/DataFile.h"
 
 namespace quendaris {
@@ -649,14 +650,10 @@ ServerOutcome UseOwnPair(AppState& state, const std::string& config, const std::
     const FileReadResult read = ReadRegularFile(config, [&](std::string_view chunk) { text.append(chunk); });
     if (read.error) return Failure("vdirsyncer の設定ファイルを読めませんでした。\n" + *read.error);
     if (!read.exists) return Failure("vdirsyncer の設定ファイルが見つかりませんでした。\n" + config);
-    // "[pair NAME]" on a line of its own, as vdirsyncer reads its sections.
-    const std::string section = "[pair " + pair + "]";
-    const auto lines = SplitLines(text);
-    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        const size_t end = line.find_last_not_of(" \t");
-        return end != std::string::npos && std::string_view(line).substr(0, end + 1) == section;
-    });
+    const auto found = ReadVdirsyncerPair(text, pair);
     if (!found) return Failure("vdirsyncer の設定ファイルにペア " + pair + " がありません。\n" + config);
+    // Another folder synced would leave this program's events off the server, unsaid.
+    if (auto problem = PairMissesCalendarFolder(*found, pair, CalendarFolderPath(state))) return Failure(*problem + "\n" + config);
     Settings& s = state.settings;
     s.SYNCCONF = config;
     s.SYNCPAIR = pair;
