@@ -146,7 +146,7 @@ EOF
 [ $? = 1 ] && grep -q 'ペア theirs がありません' "$WORK/err" && ok || not_ok "a pair the file does not name is refused" "$(cat "$WORK/err")"
 sed "s|^path = \"$P/cal/\"|path = \"$WORK/elsewhere\"|" "$WORK/own.conf" >"$WORK/other.conf"
 (cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/other.conf" --pair mine) >"$WORK/out" 2>"$WORK/err"
-[ $? = 1 ] && grep -q 'path が予定表フォルダーではありません' "$WORK/err" && ! grep -q "^SYNCPAIR=mine" "$P/Quendari.ini" && ok ||
+[ $? = 1 ] && grep -q "path（$WORK/elsewhere） が予定表フォルダーではありません" "$WORK/err" && ! grep -q "^SYNCPAIR=mine" "$P/Quendari.ini" && ok ||
     not_ok "a pair that syncs another folder is refused" "$(cat "$WORK/err")"
 (cd "$WORK" && "$CLI" --dir "$P" sync-setup --config "$WORK/own.conf" --pair mine) >"$WORK/out" 2>"$WORK/err"
 grep -q "^SYNCPAIR=mine" "$P/Quendari.ini" && ok || not_ok "the pair is saved" "$(cat "$WORK/err")"

@@ -195,7 +195,8 @@ std::optional<std::string> PairMissesCalendarFolder(const VdirsyncerPair& pair, 
                    "] の fileext が \".ics\" ではありません。予定表フォルダーの予定は .ics のファイルです。";
         return std::nullopt;
     }
-    return "ペア " + name + " の filesystem の側の path が予定表フォルダーではありません。path を予定表フォルダーに" +
+    const std::string given = folders.front()->path ? "（" + *folders.front()->path + "）" : "";
+    return "ペア " + name + " の filesystem の側の path" + given + " が予定表フォルダーではありません。path を予定表フォルダーに" +
            (pair.collectionsNull ? "" : "（collections を使うときはその一つ上のフォルダーに）") + "してください。" + folderLine;
 }
 
