@@ -125,6 +125,15 @@ TEST(ReadVdirsyncerPair, FindsThePairAsVdirsyncersConfigparserReadsTheFile)
     EXPECT_EQ(pair->b.storage, "th\xC3\xA9re");
     EXPECT_TRUE(pair->b.sectionFound && pair->b.pathFetched);
     EXPECT_FALSE(pair->collectionsNull);
+
+    // JSON's escapes: a character beyond the basic plane in two halves; a value that is no JSON string is none.
+    const auto escaped = ReadVdirsyncerPair("[pair mine]\na = \"s\"\n[storage s]\npath = \"/d/\\ud83d\\udcc5\\t\\\"\"\ntype = \"\\u00zz\"\n"
+                                            "fileext = \".ics\\\"\n",
+                                            "mine");
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->a.path, "/d/\xF0\x9F\x93\x85\t\"");
+    EXPECT_EQ(escaped->a.type, std::nullopt);
+    EXPECT_EQ(escaped->a.fileext, std::nullopt);
 }
 
 TEST(UseOwnPair, TakesOnlyAPairThatSyncsTheCalendarFolder)

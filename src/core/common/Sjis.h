@@ -47,6 +47,8 @@ struct Utf8Step {
     bool valid;
 };
 Utf8Step NextUtf8(std::string_view utf8, size_t at);
+// The UTF-8 bytes of one code point, added to the end of out.
+void AppendUtf8(std::string& out, char32_t c);
 
 // CP932 -> UTF-8 for display. Bytes that are not valid CP932 show as U+FFFD;
 // the stored bytes are never changed by this.

@@ -1,5 +1,7 @@
 #include "core/shell/VdirsyncerPair.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -7,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/common/Sjis.h"
 #include "core/store/DataFile.h"
 
 namespace quendaris {
@@ -86,20 +89,25 @@ std::optional<std::string> JsonString(std::string_view value)
             case 'r': out += '\r'; break;
             case 't': out += '\t'; break;
             case 'u': {
-                if (i + 5 >= value.size()) return std::nullopt;
-                const unsigned long code = std::strtoul(std::string(value.substr(i + 1, 4)).c_str(), nullptr, 16);
+                const auto hex = [&](size_t at) -> std::optional<char32_t> {
+                    if (at + 4 >= value.size()) return std::nullopt;  // the closing quote comes after
+                    std::uint32_t code = 0;
+                    const auto [end, error] = std::from_chars(value.data() + at, value.data() + at + 4, code, 16);
+                    if (error != std::errc{} || end != value.data() + at + 4) return std::nullopt;
+                    return char32_t(code);
+                };
+                auto code = hex(i + 1);
+                if (!code) return std::nullopt;
                 i += 4;
-                // UTF-8 of a character of the basic plane; paths with others are written as they are.
-                if (code < 0x80) {
-                    out += char(code);
-                } else if (code < 0x800) {
-                    out += char(0xC0 | (code >> 6));
-                    out += char(0x80 | (code & 0x3F));
-                } else {
-                    out += char(0xE0 | (code >> 12));
-                    out += char(0x80 | ((code >> 6) & 0x3F));
-                    out += char(0x80 | (code & 0x3F));
+                // A character beyond the basic plane comes as two halves (Python's json writes it so).
+                if (*code >= 0xD800 && *code < 0xDC00 && i + 2 < value.size() && value[i + 1] == '\\' && value[i + 2] == 'u') {
+                    const auto low = hex(i + 3);
+                    if (low && *low >= 0xDC00 && *low < 0xE000) {
+                        code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                        i += 6;
+                    }
                 }
+                AppendUtf8(out, *code);
                 break;
             }
             default: return std::nullopt;
