@@ -1,6 +1,5 @@
 #include "core/shell/ServerSync.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +17,6 @@
 #include "core/common/XmlTree.h"
 #include "core/shell/CalendarPass.h"
 #include "core/shell/VdirsyncerPair.h"
-#include "core/store/DataFile.h"
 
 namespace quendaris {
 namespace {

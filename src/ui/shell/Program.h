@@ -196,11 +196,11 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once the program is gone
 };
 
-// The process entry: single instance, application set-up, windows, message loop.
 // Reads the data file on a thread of its own, below the main thread's
 // priority, so the window is built meanwhile.
 std::future<ScheduleRead> ReadScheduleBeside(std::string dataPath);
 
+// The process entry: single instance, application set-up, windows, message loop.
 int RunProgram(int argc, char** argv, const StartOptions& options);
 
 }  // namespace quendaris
